@@ -1,0 +1,6 @@
+// State of the debug subsystem.
+#pragma once
+
+#include <cstdint>
+
+struct DebugState {};

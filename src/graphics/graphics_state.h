@@ -1,0 +1,6 @@
+// State of the graphics subsystem.
+#pragma once
+
+#include <cstdint>
+
+struct GraphicsState {};

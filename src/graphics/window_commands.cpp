@@ -1,0 +1,3 @@
+#include "script/command_table.h"
+
+void RegisterWindowCommands(CommandTable&) {}

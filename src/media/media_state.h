@@ -1,0 +1,6 @@
+// State of the media subsystem.
+#pragma once
+
+#include <cstdint>
+
+struct MediaState {};

@@ -1,0 +1,252 @@
+#include "platform/headless/headless_host.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/logger.h"
+#include "platform/text_codec.h"
+#include "platform/vk.h"
+
+HeadlessHost::HeadlessHost() = default;
+
+uint32_t HeadlessHost::TimeMs() { return static_cast<uint32_t>(clock_ns / 1000000u); }
+
+uint32_t HeadlessHost::InstructionClock() {
+  clock_ns += instruction_cost_ns;
+  return TimeMs();
+}
+
+bool HeadlessHost::SetTimer(int id, uint32_t period_ms) {
+  Timer t;
+  t.period = period_ms ? period_ms : 1;
+  t.next_due_ns = clock_ns + uint64_t{t.period} * 1000000u;
+  timers_[id] = t;
+  return true;
+}
+
+void HeadlessHost::KillTimer(int id) { timers_.erase(id); }
+
+void HeadlessHost::InjectEvent(const HostEvent& event) {
+  switch (event.kind) {
+    case HostEventKind::kKeyDown:
+    case HostEventKind::kKeyUp:
+      if (event.code >= 0 && event.code < 256) keys_[event.code] = event.kind == HostEventKind::kKeyDown;
+      break;
+    case HostEventKind::kMouseDown:
+    case HostEventKind::kMouseUp: {
+      static const int kButtonKeys[] = {kVkLButton, kVkRButton, kVkMButton};
+      if (event.code >= 0 && event.code < 3) keys_[kButtonKeys[event.code]] = event.kind == HostEventKind::kMouseDown;
+      pointer_x_ = event.x;
+      pointer_y_ = event.y;
+      break;
+    }
+    case HostEventKind::kMouseMove:
+      pointer_x_ = event.x;
+      pointer_y_ = event.y;
+      break;
+    default:
+      break;
+  }
+  queue_.push_back(event);
+}
+
+void HeadlessHost::QueueAnswer(int box_result) { answers_.push_back(box_result); }
+
+bool HeadlessHost::DispatchOne(HostClient& client) {
+  if (destroy_pending_) {
+    destroy_pending_ = false;
+    window_ = false;
+    HostEvent ev;
+    ev.kind = HostEventKind::kDestroy;
+    client.HandleEvent(ev);
+    return true;
+  }
+  if (queue_.empty()) return false;
+  HostEvent ev = queue_.front();
+  queue_.pop_front();
+  client.HandleEvent(ev);
+  return true;
+}
+
+void HeadlessHost::Drain(HostClient& client) {
+  while (!quit_ && DispatchOne(client)) {
+  }
+}
+
+int HeadlessHost::RunMessageLoop(HostClient& client) {
+  while (!quit_) {
+    if (DispatchOne(client)) continue;
+    // Idle: jump the clock to the next timer that is due.
+    auto next = timers_.end();
+    for (auto it = timers_.begin(); it != timers_.end(); ++it)
+      if (next == timers_.end() || it->second.next_due_ns < next->second.next_due_ns) next = it;
+    if (next == timers_.end()) {
+      starved = true;
+      break;
+    }
+    Timer& t = next->second;
+    clock_ns = std::max(clock_ns, t.next_due_ns);
+    uint64_t period_ns = uint64_t{t.period} * 1000000u;
+    t.next_due_ns += period_ns;
+    if (t.next_due_ns <= clock_ns) t.next_due_ns = clock_ns + period_ns;  // coalesce late ticks
+    int id = next->first;
+    if (before_tick) before_tick(*this, ticks_dispatched);
+    ++ticks_dispatched;
+    HostEvent tick;
+    tick.kind = HostEventKind::kTimer;
+    tick.code = id;
+    queue_.push_back(tick);
+  }
+  return quit_code_;
+}
+
+void HeadlessHost::PostQuit(int code) {
+  if (!quit_) quit_code_ = code;
+  quit_ = true;
+}
+
+void HeadlessHost::PostEvent(const HostEvent& event) { queue_.push_back(event); }
+
+bool HeadlessHost::TakeEvent(HostEventKind first, HostEventKind last, bool remove, HostEvent* out) {
+  for (auto it = queue_.begin(); it != queue_.end(); ++it) {
+    if (it->kind < first || it->kind > last) continue;
+    if (out) *out = *it;
+    if (remove) queue_.erase(it);
+    return true;
+  }
+  return false;
+}
+
+bool HeadlessHost::KeyIsDown(int vk) { return vk >= 0 && vk < 256 && keys_[vk]; }
+
+void HeadlessHost::PointerPos(int* x, int* y) {
+  *x = pointer_x_;
+  *y = pointer_y_;
+}
+
+bool HeadlessHost::CreateMainWindow(const std::string& cap, int client_w, int client_h) {
+  caption = cap;
+  window_ = true;
+  client_w_ = client_w;
+  client_h_ = client_h;
+  return true;
+}
+
+void HeadlessHost::ShowMainWindow() {}
+
+bool HeadlessHost::HasMainWindow() { return window_; }
+
+void HeadlessHost::RequestDestroyMainWindow() {
+  if (window_) destroy_pending_ = true;
+}
+
+void HeadlessHost::SetClientSize(int w, int h) {
+  client_w_ = w;
+  client_h_ = h;
+}
+
+void HeadlessHost::GetClientSize(int* w, int* h) {
+  *w = client_w_;
+  *h = client_h_;
+}
+
+void HeadlessHost::Present(const SurfaceView& view) {
+  if (!view.bits || view.width <= 0 || view.height <= 0) return;
+  frame_w = view.width;
+  frame_h = view.height;
+  frame.assign(static_cast<size_t>(frame_w) * frame_h * 3, 0);
+  for (int y = 0; y < frame_h; ++y) {
+    const uint8_t* row = view.bits + static_cast<size_t>(y) * view.stride;
+    uint8_t* dst = &frame[static_cast<size_t>(y) * frame_w * 3];
+    for (int x = 0; x < frame_w; ++x) {
+      if (view.depth == 8) {
+        uint32_t c = view.colours ? view.colours[row[x]] : row[x] * 0x010101u;
+        dst[3 * x] = static_cast<uint8_t>(c);
+        dst[3 * x + 1] = static_cast<uint8_t>(c >> 8);
+        dst[3 * x + 2] = static_cast<uint8_t>(c >> 16);
+      } else {
+        std::memcpy(dst + 3 * x, row + 3 * x, 3);
+      }
+    }
+  }
+}
+
+int HeadlessHost::MessageBox(const std::string& text, const std::string& cap, int type) {
+  int answer = DefaultBoxAnswer(type);
+  bool scripted = false;
+  if (!answers_.empty()) {
+    int want = answers_.front();
+    answers_.pop_front();
+    if (BoxHasButton(type, want)) {
+      answer = want;
+      scripted = true;
+    } else if (log) {
+      LogWrite(*log, LogLevel::kWarn, "box: queued answer %s is not a button of %s; using %s", BoxResultName(want),
+               BoxButtonsName(type), BoxResultName(answer));
+    }
+  }
+  BoxRecord rec{Cp932ToUtf8(cap), Cp932ToUtf8(text), type, answer};
+  if (log)
+    LogWrite(*log, LogLevel::kInfo, "box: caption \"%s\" text \"%s\" buttons %s answer %s%s", rec.caption.c_str(),
+             rec.text.c_str(), BoxButtonsName(type), BoxResultName(answer), scripted ? "" : " (default)");
+  boxes.push_back(std::move(rec));
+  return answer;
+}
+
+FrameMetrics HeadlessHost::GetFrameMetrics() { return FrameMetrics{}; }
+
+int DefaultBoxAnswer(int type) {
+  switch (type & kBoxButtonMask) {
+    case kBoxOkCancel:
+    case kBoxYesNoCancel:
+    case kBoxRetryCancel:
+      return kIdCancel;
+    case kBoxYesNo:
+      return kIdNo;
+    case kBoxAbortRetryIgnore:
+      return kIdAbort;
+    default:
+      return kIdOk;
+  }
+}
+
+bool BoxHasButton(int type, int answer) {
+  switch (type & kBoxButtonMask) {
+    case kBoxOk:
+      return answer == kIdOk;
+    case kBoxOkCancel:
+      return answer == kIdOk || answer == kIdCancel;
+    case kBoxAbortRetryIgnore:
+      return answer == kIdAbort || answer == kIdRetry || answer == kIdIgnore;
+    case kBoxYesNoCancel:
+      return answer == kIdYes || answer == kIdNo || answer == kIdCancel;
+    case kBoxYesNo:
+      return answer == kIdYes || answer == kIdNo;
+    case kBoxRetryCancel:
+      return answer == kIdRetry || answer == kIdCancel;
+    default:
+      return answer == kIdOk;
+  }
+}
+
+const char* BoxButtonsName(int type) {
+  switch (type & kBoxButtonMask) {
+    case kBoxOkCancel:
+      return "OK/Cancel";
+    case kBoxAbortRetryIgnore:
+      return "Abort/Retry/Ignore";
+    case kBoxYesNoCancel:
+      return "Yes/No/Cancel";
+    case kBoxYesNo:
+      return "Yes/No";
+    case kBoxRetryCancel:
+      return "Retry/Cancel";
+    default:
+      return "OK";
+  }
+}
+
+const char* BoxResultName(int result) {
+  static const char* const kNames[] = {"none", "ok", "cancel", "abort", "retry", "ignore", "yes", "no"};
+  return result >= 0 && result <= 7 ? kNames[result] : "none";
+}

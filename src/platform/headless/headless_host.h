@@ -1,0 +1,95 @@
+// The headless backend: a virtual clock, scripted input and box answers, and
+// a record of everything shown. The same run gives the same log and pixels.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/host.h"
+
+struct Logger;
+
+struct BoxRecord {
+  std::string caption;  // UTF-8
+  std::string text;     // UTF-8
+  int type = 0;
+  int answer = 0;
+};
+
+class HeadlessHost : public Host {
+ public:
+  HeadlessHost();
+
+  // Set-up for tests and the headless runner.
+  uint64_t instruction_cost_ns = 1000;  // virtual time one executed instruction costs
+  Logger* log = nullptr;                // boxes are logged here when set
+  // Called before each timer event is dispatched, with the number of timer
+  // events dispatched so far; it may inject input for that step.
+  std::function<void(HeadlessHost&, uint64_t)> before_tick;
+
+  void InjectEvent(const HostEvent& event);  // also updates the async key and button state
+  void QueueAnswer(int box_result);          // next box answer; otherwise the box's default
+  // Dispatches queued events (and a pending destroy) without advancing time.
+  void Drain(HostClient& client);
+
+  // What happened.
+  std::vector<BoxRecord> boxes;
+  uint64_t ticks_dispatched = 0;
+  bool starved = false;  // the loop ended because nothing could ever happen again
+  std::string caption;   // main window caption, CP932
+  std::vector<uint8_t> frame;  // last presented picture, 24-bit BGR top-down
+  int frame_w = 0, frame_h = 0;
+  uint64_t clock_ns = 0;
+
+  // Host.
+  uint32_t TimeMs() override;
+  uint32_t InstructionClock() override;
+  bool SetTimer(int id, uint32_t period_ms) override;
+  void KillTimer(int id) override;
+  int RunMessageLoop(HostClient& client) override;
+  void PostQuit(int code) override;
+  void PostEvent(const HostEvent& event) override;
+  bool TakeEvent(HostEventKind first, HostEventKind last, bool remove, HostEvent* out) override;
+  bool KeyIsDown(int vk) override;
+  void PointerPos(int* x, int* y) override;
+  bool CreateMainWindow(const std::string& caption, int client_w, int client_h) override;
+  void ShowMainWindow() override;
+  bool HasMainWindow() override;
+  void RequestDestroyMainWindow() override;
+  void SetClientSize(int w, int h) override;
+  void GetClientSize(int* w, int* h) override;
+  void Present(const SurfaceView& view) override;
+  int MessageBox(const std::string& text, const std::string& caption, int type) override;
+  FrameMetrics GetFrameMetrics() override;
+
+ private:
+  struct Timer {
+    uint32_t period = 16;
+    uint64_t next_due_ns = 0;
+  };
+  bool DispatchOne(HostClient& client);
+
+  std::map<int, Timer> timers_;
+  std::deque<HostEvent> queue_;
+  std::deque<int> answers_;
+  bool keys_[256] = {};
+  int pointer_x_ = 0, pointer_y_ = 0;
+  bool window_ = false;
+  bool destroy_pending_ = false;
+  bool quit_ = false;
+  int quit_code_ = 0;
+  int client_w_ = 0, client_h_ = 0;
+};
+
+// The answer a box gets when no answer was queued: OK for OK-only boxes,
+// otherwise the button that backs out (Cancel, No, Abort).
+int DefaultBoxAnswer(int type);
+// Whether `answer` is one of the buttons of a box of this type.
+bool BoxHasButton(int type, int answer);
+// "OK", "Retry/Cancel", ... for logs.
+const char* BoxButtonsName(int type);
+const char* BoxResultName(int result);

@@ -1,0 +1,18 @@
+#include "runtime/engine_step.h"
+
+#include "runtime/engine.h"
+
+void SetRunModeHandler(Engine& e, int32_t mode, RunModeHandler handler) {
+  if (mode >= 0 && mode < kRunModeCount) e.runtime.mode_handler[mode] = handler;
+}
+
+void EngineStep(Engine& e) {
+  if (e.runtime.stopping) return;
+  do {
+    int32_t mode = e.runtime.modes.run_mode;
+    // Modes without a handler (1: a modal box is open) do nothing at all.
+    RunModeHandler h = mode >= 0 && mode < kRunModeCount ? e.runtime.mode_handler[mode] : nullptr;
+    if (!h) return;
+    if (h(e) || e.runtime.stopping) return;
+  } while (e.runtime.modes.run_mode == 0 && e.script.exec.continuous_run + e.script.exec.pending_entries > 0);
+}

@@ -1,0 +1,50 @@
+#include "runtime/error_box.h"
+
+#include <cstring>
+#include <string>
+
+#include "platform/host.h"
+#include "runtime/engine.h"
+
+namespace {
+
+// Appends src to dst (holding len bytes) within the 32768-byte buffer.
+void Append(char* dst, size_t& len, const char* src) {
+  size_t n = std::strlen(src);
+  size_t room = kErrorTextBuffer - 1 - len;
+  if (n > room) n = room;
+  std::memcpy(dst + len, src, n);
+  len += n;
+  dst[len] = 0;
+}
+
+int ShowBox(Engine& e, const char* text1, const char* text2, int type) {
+  std::string buffer(kErrorTextBuffer, '\0');
+  char* text = buffer.data();
+  size_t len = 0;
+  Append(text, len, text1);
+  Append(text, len, text2);
+  Append(text, len, " (");
+  Append(text, len, e.script.calls.current_script_name);
+  Append(text, len, ")");
+  // Run mode 1 keeps the ticks that arrive during the box from running
+  // script code. When the stack is already full (the box reports exactly
+  // that), the box is shown without the halt entry.
+  ModeStack& s = e.runtime.modes;
+  bool halted = s.top + 1 < kModeStackSize;
+  if (halted) PushMode(e, 1);
+  int result = e.host->MessageBox(std::string(text, len), e.runtime.settings.value[1], type);
+  if (halted) PopMode(e);
+  return result;
+}
+
+}  // namespace
+
+int ErrorBox(Engine& e, const char* text, int type) { return ShowBox(e, text, "", type); }
+
+int ErrorBox2(Engine& e, const char* text1, const char* text2, int type) { return ShowBox(e, text1, text2, type); }
+
+void FatalStop(Engine& e) {
+  e.runtime.stopping = 1;
+  e.host->RequestDestroyMainWindow();
+}

@@ -1,0 +1,51 @@
+#include "runtime/mode_stack.h"
+
+#include "platform/host.h"
+#include "runtime/engine.h"
+#include "runtime/error_box.h"
+
+namespace {
+
+// Event entries driven by the player can nest deeply; running out of entries
+// is an orderly fatal error, never a write outside the stack.
+int ModeStackError(Engine& e, const char* text) {
+  ErrorBox(e, text, kBoxOk | kBoxIconWarning);
+  FatalStop(e);
+  return 0;
+}
+
+}  // namespace
+
+int PushMode(Engine& e, int32_t mode) {
+  ModeStack& s = e.runtime.modes;
+  if (s.top + 1 >= kModeStackSize) return ModeStackError(e, "mode stack が overflow しました");
+  s.entry[++s.top] = mode;
+  s.run_mode = mode;
+  return 1;
+}
+
+int PushModeKeep(Engine& e, int32_t mode) {
+  ModeStack& s = e.runtime.modes;
+  if (s.top + 1 >= kModeStackSize) return ModeStackError(e, "mode stack が overflow しました");
+  s.entry[++s.top] = mode;
+  return 1;
+}
+
+int PopMode(Engine& e) { return PopModes(e, 1); }
+
+int PopModes(Engine& e, int32_t n) {
+  ModeStack& s = e.runtime.modes;
+  if (n < 0 || n > s.top) return ModeStackError(e, "mode stack が足りません");
+  s.top -= n;
+  s.run_mode = s.entry[s.top];
+  return 1;
+}
+
+void ResetModes(Engine& e) {
+  ModeStack& s = e.runtime.modes;
+  s.entry[0] = 0;
+  s.top = 0;
+  s.run_mode = 0;
+}
+
+int32_t RunMode(const Engine& e) { return e.runtime.modes.run_mode; }

@@ -1,0 +1,28 @@
+#include "script/command_table.h"
+
+#include "platform/host.h"
+#include "runtime/engine.h"
+#include "runtime/error_box.h"
+
+int UndefinedCommand(Engine& e) {
+  ExecState& x = e.script.exec;
+  ErrorBox(e, "未定義命令です", kBoxOk | kBoxIconWarning);
+  x.pc = x.instr + x.isize;
+  return 0;
+}
+
+void InitCommandTable(Engine& e) {
+  CommandTable& t = e.script.commands;
+  for (auto& h : t.handler) h = UndefinedCommand;
+  RegisterExecCommands(t);
+  RegisterFlowCommands(t);
+  RegisterVarCommands(t);
+  RegisterCallCommands(t);
+  RegisterEventCommands(t);
+  RegisterGeneralCommands(t);
+  RegisterArchiveCommands(t);
+  RegisterSaveCommands(t);
+  RegisterWindowCommands(t);
+  RegisterPaletteCommands(t);
+  RegisterBlitCommands(t);
+}

@@ -1,0 +1,4 @@
+// Event requests and input state.
+#pragma once
+
+struct EventState {};

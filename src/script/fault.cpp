@@ -1,0 +1,15 @@
+#include "script/fault.h"
+
+#include "platform/host.h"
+#include "runtime/engine.h"
+#include "runtime/error_box.h"
+
+int ScriptFault(Engine& e, const char* text) {
+  // One box per instruction: later checks of the same instruction fail quietly.
+  if (!e.script.exec.fault) {
+    e.script.exec.fault = true;
+    ErrorBox(e, text, kBoxOk | kBoxIconWarning);
+    FatalStop(e);
+  }
+  return -1;
+}

@@ -1,0 +1,4 @@
+// State of the general commands (waits, the clock, click-on-press).
+#pragma once
+
+struct GeneralState {};

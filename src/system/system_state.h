@@ -1,0 +1,6 @@
+// State of the system subsystem.
+#pragma once
+
+#include <cstdint>
+
+struct SystemState {};

@@ -1,0 +1,6 @@
+// State of the text subsystem.
+#pragma once
+
+#include <cstdint>
+
+struct TextState {};

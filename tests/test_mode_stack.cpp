@@ -1,0 +1,49 @@
+#include <gtest/gtest.h>
+
+#include "runtime/error_box.h"
+#include "runtime/mode_stack.h"
+#include "test_engine.h"
+
+TEST(ModeStack, PushPopKeepAndReset) {
+  TestEngine t;
+  ResetModes(t.e);
+  ASSERT_EQ(PushMode(t.e, 4), 1);
+  EXPECT_EQ(RunMode(t.e), 4);
+  ASSERT_EQ(PushModeKeep(t.e, 6), 1);
+  EXPECT_EQ(RunMode(t.e), 4);  // takes effect only when the top is re-read
+  ASSERT_EQ(PushMode(t.e, 5), 1);
+  ASSERT_EQ(PopModes(t.e, 2), 1);
+  EXPECT_EQ(RunMode(t.e), 4);
+  ASSERT_EQ(PopMode(t.e), 1);
+  EXPECT_EQ(RunMode(t.e), 0);
+  PushMode(t.e, 7);
+  ResetModes(t.e);
+  EXPECT_EQ(t.e.runtime.modes.top, 0);
+  EXPECT_EQ(RunMode(t.e), 0);
+  EXPECT_TRUE(t.host.boxes.empty());
+}
+
+TEST(ModeStack, OverflowAndUnderflowStopInOrder) {
+  struct Case {
+    bool push;
+  } cases[] = {{true}, {false}};
+  for (auto c : cases) {
+    TestEngine t;
+    t.host.CreateMainWindow("GAME", 640, 480);
+    ResetModes(t.e);
+    int result = 1;
+    if (c.push) {
+      for (int i = 0; i < kModeStackSize && result; ++i) result = PushMode(t.e, 4);
+      EXPECT_EQ(t.e.runtime.modes.top, kModeStackSize - 1);
+    } else {
+      result = PopMode(t.e);
+      EXPECT_EQ(t.e.runtime.modes.top, 0);
+    }
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(t.e.runtime.stopping, 1);
+    ASSERT_EQ(t.host.boxes.size(), 1u);
+    t.host.Drain(t.client);
+    EXPECT_EQ(t.e.runtime.shutdown_count, 1);
+    EXPECT_FALSE(t.host.HasMainWindow());
+  }
+}
