@@ -1,0 +1,30 @@
+// LZSS-packed members: an 8-byte header (packed length, unpacked length)
+// and a stream decoded through a 4096-byte ring with a fixed pre-fill.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+constexpr size_t kLzssHeaderSize = 8;
+constexpr int kLzssRingSize = 4096;
+constexpr int kLzssRingStart = 4096 - 18;
+
+struct LzssHeader {
+  uint32_t packed_length = 0;    // bytes after the header
+  uint32_t unpacked_length = 0;
+};
+
+enum class LzssStatus { kOk, kTruncated };
+
+// Reads the header; false when fewer than 8 bytes are given.
+bool ReadLzssHeader(const uint8_t* member, size_t member_len, LzssHeader* out);
+
+// Fills the 4096-byte ring with the pre-fill pattern.
+void FillLzssRing(uint8_t ring[kLzssRingSize]);
+
+// Decodes the stream of a packed member into out (out_len bytes, normally
+// the header's unpacked length). Never reads past min(member_len, 8 +
+// packed length) and never writes past out_len. When the stream ends before
+// the output is complete the rest of the output is zero-filled and the
+// result is kTruncated.
+LzssStatus LzssDecode(const uint8_t* member, size_t member_len, uint8_t* out, size_t out_len);
