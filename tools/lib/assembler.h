@@ -1,0 +1,16 @@
+// The so4 assembler: assembly source (UTF-8) to an instruction image.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct AssembleOptions {
+  bool append_end = true;  // append end_of_text
+};
+
+// Assembles `source`; on failure returns false with `error` as
+// "FILE:LINE: what was expected". `file_name` only names the source in errors.
+bool Assemble(std::string_view source, const std::string& file_name, const AssembleOptions& options,
+              std::vector<uint8_t>* out, std::string* error);
