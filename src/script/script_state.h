@@ -6,12 +6,14 @@
 #include "script/events_state.h"
 #include "script/exec_state.h"
 #include "script/general_state.h"
+#include "script/var_commands_state.h"
 #include "script/vars_state.h"
 
 struct ScriptState {
   CommandTable commands;
   ExecState exec;
   VarState vars;
+  VarCommandState varcmd;
   CallState calls;
   EventState events;
   GeneralState general;

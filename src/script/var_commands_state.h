@@ -1,0 +1,6 @@
+// State of the variable and arithmetic commands.
+#pragma once
+
+#include <cstdint>
+
+struct VarCommandState {};
