@@ -203,10 +203,10 @@ int CmdMbByteTypeV(Engine& e) {
   return Faulted(e) ? -1 : 0;
 }
 
-// mb_byte_count_v: ref v, sv, off, expr n; the bytes of the first n
+// mb_char_bytes_v: ref v, sv, off, expr n; the bytes of the first n
 // characters. A lead byte just before the NUL (or the end of the table) is
 // not counted.
-int CmdMbByteCountV(Engine& e) {
+int CmdMbCharBytesV(Engine& e) {
   BeginOperands(e);
   const int32_t v = EvalVarRef(e);
   const int32_t sv = EvalExpr(e);
@@ -306,7 +306,7 @@ constexpr VarCommandRow kRows[] = {
     {0x459, "is_mbcupper_v", CmdIsMbcupperV},
     {0x45a, "mb_byte_type", CmdMbByteType},
     {0x45b, "mb_byte_type_v", CmdMbByteTypeV},
-    {0x45c, "mb_byte_count_v", CmdMbByteCountV},
+    {0x45c, "mb_char_bytes_v", CmdMbCharBytesV},
 };
 
 }  // namespace
