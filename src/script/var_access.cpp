@@ -5,11 +5,11 @@
 
 #include "runtime/engine.h"
 #include "script/fault.h"
+#include "script/operands.h"
 
 static_assert(std::endian::native == std::endian::little,
               "the byte view of the variables is little-endian, like the saved games");
 
-const char* const kFaultVarRange = "変数の番号が範囲外です";
 const char* const kFaultStrVar = "文字列変数の番号が範囲外です";
 const char* const kFaultStrSpace = "文字列が変数領域の外にはみ出します";
 const char* const kFaultTable = "テーブルの参照がテキストの外を指しています";
@@ -26,11 +26,11 @@ uint8_t* TableBytes(Engine& e) { return reinterpret_cast<uint8_t*>(e.script.vars
 int64_t TableByteCount(const Engine& e) { return static_cast<int64_t>(e.script.vars.table.size()) * 4; }
 
 int32_t* ArrayBaseEntry(Engine& e, int64_t n) {
-  if (n < 0 || n >= kArrayBaseCount) {
+  if (n < 0 || n >= kArrayBaseEntries) {
     ScriptFault(e, kFaultStrVar);
     return nullptr;
   }
-  return &e.script.varcmd.array_base[n];
+  return &e.script.vars.array_base[static_cast<size_t>(n)];
 }
 
 bool TableBytesFit(Engine& e, int64_t addr, int64_t width) {
@@ -66,7 +66,7 @@ size_t TableStrLen(Engine& e, int64_t addr) {
 
 bool VarValid(Engine& e, int64_t n) {
   if (n < 0 || n >= static_cast<int64_t>(e.script.vars.table.size())) {
-    ScriptFault(e, kFaultVarRange);
+    ScriptFault(e, kFaultVarNumber);
     return false;
   }
   return true;

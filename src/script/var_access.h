@@ -27,7 +27,6 @@ std::span<const VarCommandRow> VarRandomRows();
 std::span<const VarCommandRow> VarCharRows();
 std::span<const VarCommandRow> VarStringRows();
 
-constexpr int kArrayBaseCount = 1024;
 // Expanded strings of these commands never exceed this (NUL included).
 constexpr size_t kVarWorkBuffer = 4096;
 
@@ -60,8 +59,8 @@ bool VarSpanValid(Engine& e, int64_t first, int64_t count, int64_t step);
 // A single variable number inside the table.
 bool VarValid(Engine& e, int64_t n);
 
-// Fault texts of the variable commands.
-extern const char* const kFaultVarRange;
+// Fault texts of the variable commands (a variable number outside the
+// table uses the readers' kFaultVarNumber).
 extern const char* const kFaultStrVar;
 extern const char* const kFaultStrSpace;
 extern const char* const kFaultTable;

@@ -64,10 +64,8 @@ bool AppendPoint(Engine& e, int32_t sv, int64_t* at) {
 
 // Writes `len` bytes of src at `at`, then `pad` NULs, if all of it fits.
 bool Write(Engine& e, int64_t at, Str src, size_t len, uint64_t pad) {
-  if (!TableBytesFit(e, at, static_cast<int64_t>(len)) ||
-      pad > static_cast<uint64_t>(TableByteCount(e)) ||
-      !TableBytesFit(e, at + static_cast<int64_t>(len), static_cast<int64_t>(pad)))
-    return false;
+  // pad is below 2^32, so the sum cannot overflow.
+  if (!TableBytesFit(e, at, static_cast<int64_t>(len + pad))) return false;
   uint8_t* dst = TableBytes(e) + at;
   if (len) std::memmove(dst, src.p, len);
   std::memset(dst + len, 0, static_cast<size_t>(pad));
