@@ -6,6 +6,7 @@
 #include "runtime/engine.h"
 #include "script/fault.h"
 #include "script/operands.h"
+#include "script/variables.h"
 
 static_assert(std::endian::native == std::endian::little,
               "the byte view of the variables is little-endian, like the saved games");
@@ -21,9 +22,9 @@ void BeginOperands(Engine& e) {
 
 bool Faulted(const Engine& e) { return e.script.exec.fault; }
 
-uint8_t* TableBytes(Engine& e) { return reinterpret_cast<uint8_t*>(e.script.vars.table.data()); }
+uint8_t* TableBytes(Engine& e) { return VarBytes(e.script.vars); }
 
-int64_t TableByteCount(const Engine& e) { return static_cast<int64_t>(e.script.vars.table.size()) * 4; }
+int64_t TableByteCount(const Engine& e) { return VarByteCount(e.script.vars); }
 
 int32_t* ArrayBaseEntry(Engine& e, int64_t n) {
   if (n < 0 || n >= kArrayBaseEntries) {

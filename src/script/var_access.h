@@ -27,8 +27,6 @@ std::span<const VarCommandRow> VarRandomRows();
 std::span<const VarCommandRow> VarCharRows();
 std::span<const VarCommandRow> VarStringRows();
 
-// Expanded strings of these commands never exceed this (NUL included).
-constexpr size_t kVarWorkBuffer = 4096;
 
 // Steps over the header of the current instruction.
 void BeginOperands(Engine& e);

@@ -43,7 +43,8 @@ int Binary(Engine& e) {
 int32_t Let(int32_t a) { return a; }
 int32_t Not(int32_t a) { return ~a; }
 int32_t Neg(int32_t a) { return S(0u - U(a)); }
-// The right part of a rotation copies the sign in, as the original engine did.
+// The right part of a rotation is an arithmetic shift, so a negative number
+// fills with ones: the commands' defined result, not a true rotation.
 int32_t Rol(int32_t a, int32_t b) { return Shl(a, b) | Sar(a, (32 - (b & 31)) & 31); }
 int32_t Ror(int32_t a, int32_t b) { return Shl(a, (32 - (b & 31)) & 31) | Sar(a, b); }
 int32_t And(int32_t a, int32_t b) { return a & b; }
@@ -116,7 +117,7 @@ constexpr VarCommandRow kRows[] = {
     {0x20c, "let_add", CmdLetAdd},
     {0x20d, "let_sub", CmdLetSub},
     {0x20e, "let_mul", CmdLetMul},
-    {0x20f, "let_mul", CmdLetMul},
+    {0x20f, "let_mul2", CmdLetMul},
     {0x210, "let_udiv", CmdLetUdiv},
     {0x211, "let_div", CmdLetDiv},
     {0x212, "let_umod", CmdLetUmod},

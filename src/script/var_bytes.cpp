@@ -47,8 +47,8 @@ int PokeText(Engine& e, bool with_nul) {
   const int32_t off = EvalExpr(e);
   const char* src = ReadStrOperand(e);
   if (Faulted(e)) return -1;
-  char buf[kVarWorkBuffer];
-  ExpandString(e, buf, sizeof buf, src, kExpandFileName);
+  char* buf = e.script.vars.work_buffer;
+  ExpandString(e, buf, sizeof e.script.vars.work_buffer, src, kExpandFileName);
   if (Faulted(e)) return -1;
   const size_t len = std::strlen(buf) + (with_nul ? 1 : 0);
   int64_t at = 0;

@@ -1,5 +1,6 @@
 // The random generator: a linear congruence whose draws are bits 16-30 of
-// the state, so a seeded sequence repeats exactly as on the original system.
+// the state, so a seeded sequence repeats exactly in every run and on every
+// machine.
 #include <cstdint>
 #include <ctime>
 

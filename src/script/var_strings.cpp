@@ -35,16 +35,17 @@ bool ReadTableStr(Engine& e, Str* s) {
   return true;
 }
 
-// The source operand(s) of form F; buf holds the expansion of an X source.
+// The source operand(s) of form F; an X source is expanded into WorkBuffer.
 template <Form F>
-bool ReadSource(Engine& e, char (&buf)[kVarWorkBuffer], Str* s) {
+bool ReadSource(Engine& e, Str* s) {
   if constexpr (F == Form::kV) {
     return ReadTableStr(e, s);
   } else {
     const char* text = ReadStrOperand(e);
     if (Faulted(e)) return false;
     if constexpr (F == Form::kX) {
-      ExpandString(e, buf, sizeof buf, text, kExpandFileName);
+      char* buf = e.script.vars.work_buffer;
+      ExpandString(e, buf, sizeof e.script.vars.work_buffer, text, kExpandFileName);
       text = buf;
     }
     if (Faulted(e)) return false;
@@ -128,11 +129,10 @@ constexpr uint64_t kNoLimit = UINT64_MAX;
 template <Form F>
 int CmdTextCat(Engine& e) {
   BeginOperands(e);
-  char buf[kVarWorkBuffer];
   Str src;
   const int32_t sv = EvalExpr(e);
   int64_t at = 0;
-  if (Faulted(e) || !ReadSource<F>(e, buf, &src) || !AppendPoint(e, sv, &at)) return -1;
+  if (Faulted(e) || !ReadSource<F>(e, &src) || !AppendPoint(e, sv, &at)) return -1;
   return Write(e, at, src, src.len, 1) ? 0 : -1;
 }
 
@@ -140,10 +140,9 @@ int CmdTextCat(Engine& e) {
 template <Form F>
 int CmdTextNcat(Engine& e) {
   BeginOperands(e);
-  char buf[kVarWorkBuffer];
   Str src;
   const int32_t sv = EvalExpr(e);
-  if (Faulted(e) || !ReadSource<F>(e, buf, &src)) return -1;
+  if (Faulted(e) || !ReadSource<F>(e, &src)) return -1;
   const uint32_t n = static_cast<uint32_t>(EvalExpr(e));
   int64_t at = 0;
   if (Faulted(e) || !AppendPoint(e, sv, &at)) return -1;
@@ -154,10 +153,9 @@ int CmdTextNcat(Engine& e) {
 template <Form F>
 int CmdTextMbncat(Engine& e) {
   BeginOperands(e);
-  char buf[kVarWorkBuffer];
   Str src;
   const int32_t sv = EvalExpr(e);
-  if (Faulted(e) || !ReadSource<F>(e, buf, &src)) return -1;
+  if (Faulted(e) || !ReadSource<F>(e, &src)) return -1;
   const uint32_t n = static_cast<uint32_t>(EvalExpr(e));
   int64_t at = 0;
   if (Faulted(e) || !AppendPoint(e, sv, &at)) return -1;
@@ -170,12 +168,11 @@ int CmdTextMbncat(Engine& e) {
 template <Form F>
 int CmdTextCopy(Engine& e) {
   BeginOperands(e);
-  char buf[kVarWorkBuffer];
   Str src;
   const int32_t sv = EvalExpr(e);
   const int32_t off = EvalExpr(e);
   int64_t at = 0;
-  if (Faulted(e) || !ReadSource<F>(e, buf, &src) || !StrVarBytes(e, sv, off, 0, &at)) return -1;
+  if (Faulted(e) || !ReadSource<F>(e, &src) || !StrVarBytes(e, sv, off, 0, &at)) return -1;
   return Write(e, at, src, src.len, 1) ? 0 : -1;
 }
 
@@ -183,11 +180,10 @@ int CmdTextCopy(Engine& e) {
 template <Form F>
 int CmdTextNcopy(Engine& e) {
   BeginOperands(e);
-  char buf[kVarWorkBuffer];
   Str src;
   const int32_t sv = EvalExpr(e);
   const int32_t off = EvalExpr(e);
-  if (Faulted(e) || !ReadSource<F>(e, buf, &src)) return -1;
+  if (Faulted(e) || !ReadSource<F>(e, &src)) return -1;
   const uint32_t n = static_cast<uint32_t>(EvalExpr(e));
   int64_t at = 0;
   if (Faulted(e) || !StrVarBytes(e, sv, off, 0, &at)) return -1;
@@ -199,11 +195,10 @@ int CmdTextNcopy(Engine& e) {
 template <Form F>
 int CmdTextMbncopy(Engine& e) {
   BeginOperands(e);
-  char buf[kVarWorkBuffer];
   Str src;
   const int32_t sv = EvalExpr(e);
   const int32_t off = EvalExpr(e);
-  if (Faulted(e) || !ReadSource<F>(e, buf, &src)) return -1;
+  if (Faulted(e) || !ReadSource<F>(e, &src)) return -1;
   const uint32_t n = static_cast<uint32_t>(EvalExpr(e));
   int64_t at = 0;
   if (Faulted(e) || !StrVarBytes(e, sv, off, 0, &at)) return -1;
@@ -229,10 +224,9 @@ int32_t ParseDecimal(Str s) {
 template <Form F>
 int CmdTextToInt(Engine& e) {
   BeginOperands(e);
-  char buf[kVarWorkBuffer];
   Str src;
   const int32_t v = EvalVarRef(e);
-  if (Faulted(e) || !ReadSource<F>(e, buf, &src)) return -1;
+  if (Faulted(e) || !ReadSource<F>(e, &src)) return -1;
   SetVar(e, v, ParseDecimal(src));
   return Faulted(e) ? -1 : 0;
 }
@@ -273,13 +267,12 @@ int CmdIntToText(Engine& e) {
 template <Form F, bool N, bool Mb, bool Fold>
 int TextDiffer(Engine& e) {
   BeginOperands(e);
-  char buf[kVarWorkBuffer];
   Str a, b;
   const int32_t v = EvalVarRef(e);
   if (Faulted(e) || !ReadTableStr(e, &a)) return -1;
   uint64_t n = kNoLimit;
   if (N && F != Form::kV) n = static_cast<uint32_t>(EvalExpr(e));
-  if (Faulted(e) || !ReadSource<F>(e, buf, &b)) return -1;
+  if (Faulted(e) || !ReadSource<F>(e, &b)) return -1;
   if (N && F == Form::kV) n = static_cast<uint32_t>(EvalExpr(e));
   if (Faulted(e)) return -1;
   SetVar(e, v, Differ(a, b, n, Mb, Fold) ? 1 : 0);
@@ -302,10 +295,9 @@ template <Form F> int CmdTextMbnidiffer(Engine& e) { return TextDiffer<F, true, 
 template <Form F, bool Mb>
 int TextLen(Engine& e) {
   BeginOperands(e);
-  char buf[kVarWorkBuffer];
   Str src;
   const int32_t v = EvalVarRef(e);
-  if (Faulted(e) || !ReadSource<F>(e, buf, &src)) return -1;
+  if (Faulted(e) || !ReadSource<F>(e, &src)) return -1;
   uint64_t chars = src.len;
   if (Mb) MbPrefix(src, kNoLimit, &chars);
   SetVar(e, v, static_cast<int32_t>(chars));
