@@ -36,6 +36,7 @@ TEST(AsmRoundTrip, SourcesOfEveryOperandKindAndBlock) {
       "let v[1], 5\nlet_add v[2], v[1], -3\nlet_word v[3], 0x80000000\n",
       "top:\nwhile v[1] < 10\n  let_add v[1], v[1], 1\n  if v[1] == 5\n    break\n  elseif2 v[1] == 6\n  else\n"
       "  endif\nendwhile\ngoto @top\n",
+      "while2 0\nendwhile\nif2 v[1]\nelseif v[2]\nendif\n",
       "do\n  eval v[1] = v[1] + 1\nloop v[1] < 3\ndo\nloop2 0\n",
       "for v[2], 1, 3, 1\n  for v[3], 3, 1, -1\n  endfor\nendfor\n",
       "switch v[1]\ncase 1\ncase 2\n  break\ndefault\nendswitch\n",

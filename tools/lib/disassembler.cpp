@@ -17,6 +17,20 @@ std::string LabelName(uint32_t offset) {
   return buf;
 }
 
+// Block structure for indentation: +1 opens, -1 closes, 0 stands one level
+// out (else, case, ...), anything else leaves the depth.
+int BlockRole(uint16_t opcode) {
+  switch (opcode) {
+    case 0x21d: case 0x222: case 0x223: case 0x225: case 0x228: case 0x229: case 0x22e:
+      return 1;  // switch while do if for
+    case 0x21e: case 0x224: case 0x226: case 0x227: case 0x22d: case 0x22f:
+      return -1;  // endswitch endwhile loop endif endfor
+    case 0x21f: case 0x220: case 0x22a: case 0x22b: case 0x22c:
+      return 0;  // case default else elseif
+  }
+  return 2;
+}
+
 bool EndsWithEndOfText(const uint8_t* p, size_t n) {
   return n >= 4 && p[n - 4] == 0x01 && p[n - 3] == 0x00 && p[n - 2] == 0x04 && p[n - 1] == 0x00;
 }
@@ -51,10 +65,15 @@ std::string DisassembleImage(const uint8_t* image, size_t size) {
   std::string out;
   if (!implied_end) out += ".no_end\n";
   pos = 0;
+  int depth = 0;
   while (pos < body_end) {
     if (labels.count(static_cast<uint32_t>(pos))) out += LabelName(static_cast<uint32_t>(pos)) + ":\n";
     size_t n = DisassembleInstruction(image, size, pos, &name, &line);
-    out += "  " + line + "\n";
+    int role = BlockRole(static_cast<uint16_t>(image[pos] | image[pos + 1] << 8));
+    if (role == -1 && depth > 0) --depth;
+    int indent = role == 0 && depth > 0 ? depth - 1 : depth;
+    out += std::string(2 + 2 * static_cast<size_t>(indent < 16 ? indent : 16), ' ') + line + "\n";
+    if (role == 1) ++depth;
     pos += n;
   }
   if (implied_end && labels.count(static_cast<uint32_t>(body_end))) out += LabelName(static_cast<uint32_t>(body_end)) + ":\n";
