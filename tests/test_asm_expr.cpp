@@ -73,6 +73,11 @@ TEST(AsmExpr, LabelsAreImmediateOffsets) {
   ASSERT_TRUE(Assemble("goto_expr @there\nthere:\n", "t.s4a", o, &out, &error)) << error;
   // goto_expr is 4 + 6 bytes; the label is at 10.
   EXPECT_EQ(out, Bytes({0x40, 0x02, 10, 0, 0x01, 10, 0, 0, 0, 0}));
+  // Word operands take an addend: the file name inside a data instruction.
+  ASSERT_TRUE(Assemble("gosub_text_table 0, @names+4, @names-2\nnames:\n.op 0x1000, str \"A\"\n", "t.s4a", o, &out,
+                       &error))
+      << error;
+  EXPECT_EQ(out, Bytes({0x44, 0x02, 18, 0, 0x01, 0, 0, 0, 0, 0, 22, 0, 0, 0, 16, 0, 0, 0, 0x00, 0x10, 6, 0, 'A', 0}));
 }
 
 TEST(AsmExpr, MalformedExpressionsAreErrors) {

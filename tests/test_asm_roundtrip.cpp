@@ -55,6 +55,7 @@ TEST(AsmRoundTrip, SourcesOfEveryOperandKindAndBlock) {
       "_set_icon_data 0, 1, 2, 3\n_set_anime_data 0, 0, -1\nread_table v[1], @t, 2, 3\nt:\n.op 0x1000, word 7\n",
       ".op 0x026\n.op 0x1234, bytes 00 ff, str \"a\", byte 3, expr 1, ref v[1]\n.op 0x224, word 99\n",
       ".bytes 01 00 02\n",
+      "gosub_text_table v[1], @n+4, @n\nreturn\nn: .op 0x1000, str \"OPENING.SO4\"\n.op 0x1001, str \"\"\n",
   };
   for (const char* src : sources) {
     SCOPED_TRACE(src);

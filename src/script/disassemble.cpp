@@ -113,8 +113,16 @@ void Operands(std::string* line, const std::vector<std::string>& ops) {
 
 void Generic(const uint8_t* p, size_t isize, std::string* line) {
   char buf[32];
-  std::snprintf(buf, sizeof buf, ".op 0x%04x", static_cast<unsigned>(p[0] | p[1] << 8));
+  unsigned opcode = static_cast<unsigned>(p[0] | p[1] << 8);
+  std::snprintf(buf, sizeof buf, ".op 0x%04x", opcode);
   *line = buf;
+  // Data of the compiler that is one string (file names of gosub_text_table).
+  std::string text;
+  size_t used = 0;
+  if (opcode >= 0x1000 && isize > 4 && DecodeString(p + 4, isize - 4, &used, &text) && used == isize - 4) {
+    *line += ", str " + text;
+    return;
+  }
   if (isize > 4) *line += ", bytes";
   for (size_t i = 4; i < isize; ++i) {
     std::snprintf(buf, sizeof buf, " %02x", p[i]);

@@ -90,17 +90,24 @@ struct Assembler {
     return true;
   }
 
-  // An integer or @label, as a 32-bit word.
+  // An integer, @label or @label+N / @label-N, as a 32-bit word.
   bool WordOperand(AsmCursor& c) {
+    uint32_t v = 0;
+    std::string err;
     if (c.Eat('@')) {
       std::string_view name;
       if (!ReadName(c, &name)) return Fail("expected a label name after '@'");
-      pending.push_back({{out.size(), std::string(name)}, line});
+      uint32_t addend = 0;
+      bool neg = c.Eat('-');
+      if (neg || c.Eat('+')) {
+        uint64_t n = 0;
+        if (!ReadUnsigned(c, &n, &err)) return Fail(err.empty() ? "expected a number after @" + std::string(name) : err);
+        addend = neg ? 0u - static_cast<uint32_t>(n) : static_cast<uint32_t>(n);
+      }
+      pending.push_back({{out.size(), std::string(name), addend}, line});
       Word(0);
       return true;
     }
-    uint32_t v = 0;
-    std::string err;
     int r = ReadSigned(c, &v, &err);
     if (r < 0) return Fail(err);
     if (r == 0) return Fail("expected a number or @label but found " + c.Near());
@@ -284,7 +291,8 @@ struct Assembler {
         line = p.line;
         return Fail("undefined label '" + p.use.name + "'");
       }
-      for (int i = 0; i < 4; ++i) out[p.use.at + static_cast<size_t>(i)] = static_cast<uint8_t>(it->second >> (8 * i));
+      uint32_t v = it->second + p.use.addend;
+      for (int i = 0; i < 4; ++i) out[p.use.at + static_cast<size_t>(i)] = static_cast<uint8_t>(v >> (8 * i));
     }
     return true;
   }
@@ -296,7 +304,7 @@ bool Assemble(std::string_view source, const std::string& file_name, const Assem
               std::vector<uint8_t>* out, std::string* error) {
   out->clear();
   Assembler a{file_name, *out, {}, {}, 0, false, {}};
-  size_t pos = 0;
+  size_t pos = source.substr(0, 3) == "\xEF\xBB\xBF" ? 3 : 0;  // a UTF-8 byte order mark
   while (pos <= source.size()) {
     size_t nl = source.find('\n', pos);
     if (nl == std::string_view::npos) nl = source.size();

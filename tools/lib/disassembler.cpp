@@ -56,12 +56,21 @@ std::string DisassembleImage(const uint8_t* image, size_t size) {
   // The final end_of_text is the one the assembler appends.
   bool implied_end = clean_end == size && EndsWithEndOfText(image, size) && starts.count(static_cast<uint32_t>(size - 4));
   size_t body_end = implied_end ? size - 4 : clean_end;
-  std::set<uint32_t> labels;
-  for (uint32_t off : wanted)
+  // A target 4 bytes into an instruction is the data after its header (the
+  // file names of gosub_text_table): it is written @label+4.
+  std::set<uint32_t> labels, data;
+  for (uint32_t off : wanted) {
     if (starts.count(off) || (implied_end && off == body_end)) labels.insert(off);
+    else if (off >= 4 && starts.count(off - 4) && off - 4 < body_end) data.insert(off - 4);
+  }
+  labels.insert(data.begin(), data.end());
 
   // Pass 2: the text.
-  OffsetNamer name = [&](uint32_t off) { return labels.count(off) ? LabelName(off) : std::string(); };
+  OffsetNamer name = [&](uint32_t off) {
+    if (labels.count(off)) return LabelName(off);
+    if (off >= 4 && data.count(off - 4)) return LabelName(off - 4) + "+4";
+    return std::string();
+  };
   std::string out;
   if (!implied_end) out += ".no_end\n";
   pos = 0;

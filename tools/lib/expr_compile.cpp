@@ -109,7 +109,7 @@ struct ExprCompiler {
       std::string_view name;
       if (!ReadName(c, &name)) return Fail("expected a label name after '@'");
       Byte(0x01);
-      labels->push_back({out->size(), std::string(name)});
+      labels->push_back({out->size(), std::string(name), 0});
       Word(0);
       return true;
     }
