@@ -1,6 +1,7 @@
 // Infix expressions compile to the engine's expression code.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -73,6 +74,11 @@ TEST(AsmExpr, LabelsAreImmediateOffsets) {
   ASSERT_TRUE(Assemble("goto_expr @there\nthere:\n", "t.s4a", o, &out, &error)) << error;
   // goto_expr is 4 + 6 bytes; the label is at 10.
   EXPECT_EQ(out, Bytes({0x40, 0x02, 10, 0, 0x01, 10, 0, 0, 0, 0}));
+  std::map<std::string, uint32_t> found;
+  o.labels = &found;
+  ASSERT_TRUE(Assemble("a:\nend\nb: c:\n", "t.s4a", o, &out, &error));
+  EXPECT_EQ(found, (std::map<std::string, uint32_t>{{"a", 0}, {"b", 4}, {"c", 4}}));
+  o.labels = nullptr;
   // Word operands take an addend: the file name inside a data instruction.
   ASSERT_TRUE(Assemble("gosub_text_table 0, @names+4, @names-2\nnames:\n.op 0x1000, str \"A\"\n", "t.s4a", o, &out,
                        &error))

@@ -2,6 +2,7 @@
 // command comes back as itself.
 #include <gtest/gtest.h>
 
+#include <random>
 #include <set>
 #include <string>
 #include <vector>
@@ -60,6 +61,47 @@ TEST(AsmRoundTrip, SourcesOfEveryOperandKindAndBlock) {
   for (const char* src : sources) {
     SCOPED_TRACE(src);
     ExpectRoundTrip(Asm(src));
+  }
+}
+
+// Random well-formed expression code: every shape of operator nesting must
+// print as infix that compiles back to the same bytes.
+std::vector<uint8_t> RandomExpr(std::mt19937& rng) {
+  static const uint8_t kOps[] = {0x82, 0x83, 0x84, 0x85, 0x86, 0x87, 0x88, 0x89, 0x8a, 0x8b, 0x8c, 0x8d, 0x8e,
+                                 0x8f, 0x90, 0x91, 0x92, 0x93, 0x94, 0x95, 0x96, 0x97, 0x98, 0x99, 0x9b};
+  static const uint32_t kValues[] = {0, 1, 5, 0xffffffff, 0x80000000, 12345};
+  std::vector<uint8_t> code;
+  int depth = 0;
+  int steps = 1 + static_cast<int>(rng() % 12);
+  for (int i = 0; i < steps || depth != 1; ++i) {
+    bool push = depth == 0 || (i < steps && rng() % 2);
+    if (push) {
+      code.push_back(rng() % 2 ? 0x01 : 0x02);
+      uint32_t v = kValues[rng() % 6];
+      for (int k = 0; k < 4; ++k) code.push_back(static_cast<uint8_t>(v >> (8 * k)));
+      ++depth;
+      continue;
+    }
+    uint8_t op = kOps[rng() % sizeof kOps];
+    if (op >= 0x88 && depth < 2) op = 0x83;
+    code.push_back(op);
+    if (op >= 0x88) --depth;
+  }
+  code.push_back(0);
+  return code;
+}
+
+TEST(AsmRoundTrip, RandomExpressionCodePrintsAndCompilesBack) {
+  std::mt19937 rng(4242);
+  for (int n = 0; n < 3000; ++n) {
+    std::vector<uint8_t> code = RandomExpr(rng);
+    std::string text;
+    size_t used = 0;
+    ASSERT_TRUE(DecodeExpression(code.data(), code.size(), &used, &text));
+    ASSERT_EQ(used, code.size());
+    std::vector<uint8_t> img = Asm("eval " + text, false);
+    ASSERT_GE(img.size(), 4u);
+    EXPECT_EQ(std::vector<uint8_t>(img.begin() + 4, img.end()), code) << text;
   }
 }
 

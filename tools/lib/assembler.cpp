@@ -317,6 +317,7 @@ bool Assemble(std::string_view source, const std::string& file_name, const Assem
     out->insert(out->end(), end, end + 4);
   }
   if (a.error.empty()) a.ResolveLabels();
+  if (a.error.empty() && options.labels) options.labels->insert(a.labels.begin(), a.labels.end());
   if (!a.error.empty()) {
     *error = a.error;
     out->clear();
