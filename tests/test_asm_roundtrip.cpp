@@ -128,19 +128,21 @@ std::string Sample(char kind, int i) {
   return {};
 }
 
-// The source line of a command with every operand present (two of a list).
-std::string FullLine(const CommandInfo& c) {
+// The source line of a command with every operand present (two of a list),
+// or with only the required ones.
+std::string Line(const CommandInfo& c, bool full) {
   char buf[80];
   std::string line = CommandDisplayName(c, buf, sizeof buf);
   int n = 0;
   for (const char* k = c.operands; *k; ++k) {
+    if (*k == operand_sig::kOptional && !full) break;
     if (*k == operand_sig::kOptional || *k == operand_sig::kReservedWord || *k == operand_sig::kReservedByte)
       continue;
     int reps = 1;
     char kind = *k;
     if (*k == operand_sig::kRepeat) {
       kind = *++k;
-      reps = 2;
+      reps = full ? 2 : 0;
     }
     for (int r = 0; r < reps; ++r, ++n) line += (n ? ", " : " ") + Sample(kind, n);
   }
@@ -149,12 +151,22 @@ std::string FullLine(const CommandInfo& c) {
 
 TEST(AsmRoundTrip, EveryNamedCommandComesBackAsItself) {
   for (const CommandInfo& c : AllCommands()) {
-    std::string line = FullLine(c);
-    std::vector<uint8_t> img = Asm(line, false);
-    std::string back;
-    ASSERT_EQ(DisassembleInstruction(img.data(), img.size(), 0, nullptr, &back), img.size()) << line;
-    EXPECT_EQ(back, line);
+    for (bool full : {true, false}) {
+      std::string line = Line(c, full);
+      std::vector<uint8_t> img = Asm(line, false);
+      std::string back;
+      ASSERT_EQ(DisassembleInstruction(img.data(), img.size(), 0, nullptr, &back), img.size()) << line;
+      EXPECT_EQ(back, line);
+    }
   }
+}
+
+TEST(AsmRoundTrip, SubCommandsFollowTheHeader) {
+  // A byte for the libraries, a word for grph_lib and save_grph.
+  EXPECT_EQ(Asm("_get_mes_smooth v[1], 2", false),
+            (std::vector<uint8_t>{0xe7, 0, 17, 0, 2, 0x02, 1, 0, 0, 0, 0, 0x01, 2, 0, 0, 0, 0}));
+  EXPECT_EQ(Asm("_load_plugins", false), (std::vector<uint8_t>{0xd1, 0, 8, 0, 36, 0, 0, 0}));
+  EXPECT_EQ(Asm("extend02._find_positive v[1], 0, v[2], 3", false).size(), 4u + 1 + 6 * 2 + 6 * 2);
 }
 
 TEST(AsmRoundTrip, TableNamesAndOpcodesAreUnique) {
