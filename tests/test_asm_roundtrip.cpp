@@ -25,11 +25,15 @@ std::vector<uint8_t> Asm(const std::string& src, bool end = true) {
 
 // Disassembles and assembles again; the bytes must not change.
 void ExpectRoundTrip(const std::vector<uint8_t>& image) {
-  std::string text = DisassembleImage(image.data(), image.size());
-  std::vector<uint8_t> again;
-  std::string error;
-  ASSERT_TRUE(Assemble(text, "dis.s4a", {}, &again, &error)) << error << "\n" << text;
-  EXPECT_EQ(again, image) << text;
+  for (bool offsets : {false, true}) {
+    DisassembleOptions o;
+    o.offsets = offsets;
+    std::string text = DisassembleImage(image.data(), image.size(), o);
+    std::vector<uint8_t> again;
+    std::string error;
+    ASSERT_TRUE(Assemble(text, "dis.s4a", {}, &again, &error)) << error << "\n" << text;
+    EXPECT_EQ(again, image) << text;
+  }
 }
 
 TEST(AsmRoundTrip, SourcesOfEveryOperandKindAndBlock) {

@@ -37,7 +37,7 @@ bool EndsWithEndOfText(const uint8_t* p, size_t n) {
 
 }  // namespace
 
-std::string DisassembleImage(const uint8_t* image, size_t size) {
+std::string DisassembleImage(const uint8_t* image, size_t size, const DisassembleOptions& options) {
   // Pass 1: instruction starts and the offsets that operands name.
   std::set<uint32_t> starts, wanted;
   OffsetNamer collect = [&](uint32_t off) {
@@ -81,7 +81,13 @@ std::string DisassembleImage(const uint8_t* image, size_t size) {
     int role = BlockRole(static_cast<uint16_t>(image[pos] | image[pos + 1] << 8));
     if (role == -1 && depth > 0) --depth;
     int indent = role == 0 && depth > 0 ? depth - 1 : depth;
-    out += std::string(2 + 2 * static_cast<size_t>(indent < 16 ? indent : 16), ' ') + line + "\n";
+    out += std::string(2 + 2 * static_cast<size_t>(indent < 16 ? indent : 16), ' ') + line;
+    if (options.offsets) {
+      char buf[24];
+      std::snprintf(buf, sizeof buf, "  ; %04zx", pos);
+      out += buf;
+    }
+    out += "\n";
     if (role == 1) ++depth;
     pos += n;
   }

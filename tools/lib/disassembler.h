@@ -7,10 +7,14 @@
 #include <string>
 #include <vector>
 
+struct DisassembleOptions {
+  bool offsets = false;  // end each instruction's line with a comment holding its offset
+};
+
 // The whole instruction image as assembly text. Jump and call targets that
 // hit an instruction start become labels; what does not decode comes out in
 // the generic forms (.op, .bytes, .no_end).
-std::string DisassembleImage(const uint8_t* image, size_t size);
+std::string DisassembleImage(const uint8_t* image, size_t size, const DisassembleOptions& options = {});
 
 // A compiled script file to its instruction image: an LZSS member (first word
 // = file length - 8) is decoded unless force_raw, anything else is taken as
