@@ -91,9 +91,12 @@ TEST_F(SdlHostTest, BoxButtonsAnswerClicks) {
   ASSERT_TRUE(OpenWindow());
   ASSERT_TRUE(host->SetTimer(100, 4));
   bool in_box = false, clicked = false;
+  int waited = 0;
   FnClient client([&](const HostEvent& e) {
     if (e.kind != HostEventKind::kTimer) return;
     if (in_box) {
+      // A click that never lands must fail the test, not hang it.
+      if (++waited == 1000) PushKey(SDL_SCANCODE_RETURN);
       const std::vector<SDL_Rect>& buttons = host->box_buttons();
       if (clicked || buttons.size() != 2) return;
       clicked = true;

@@ -336,7 +336,7 @@ void SdlHost::BoxFrame(Box& box) {
     flags |= ImGuiWindowFlags_NoTitleBar;
     ImGui::SetNextWindowPos(ImVec2(0, 0));
     ImGui::SetNextWindowSize(ImVec2(static_cast<float>(ww), static_cast<float>(wh)));
-    text_limit = wh - 2 * style.WindowPadding.y - 2 * style.ItemSpacing.y - button_h;
+    text_limit = wh - 2 * (style.WindowPadding.y + kOwnMargin) - 2 * style.ItemSpacing.y - button_h;
   } else {
     flags |= ImGuiWindowFlags_AlwaysAutoResize;
     ImGui::SetNextWindowPos(ImVec2(ww * 0.5f, wh * 0.5f), ImGuiCond_Always, ImVec2(0.5f, 0.5f));
@@ -345,7 +345,13 @@ void SdlHost::BoxFrame(Box& box) {
   }
   text_limit = std::max(text_limit, ImGui::GetFontSize());
   std::string title = box.caption + "###qelbo-box";
-  if (ImGui::Begin(title.c_str(), nullptr, flags)) {
+  // A window of its own keeps the margin it was sized with.
+  ImVec2 padding(style.WindowPadding.x + (box.own_window ? kOwnMargin : 0.0f),
+                 style.WindowPadding.y + (box.own_window ? kOwnMargin : 0.0f));
+  ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, padding);
+  bool open = ImGui::Begin(title.c_str(), nullptr, flags);
+  ImGui::PopStyleVar();
+  if (open) {
     if (HasIcon(box.type)) {
       DrawIcon(box.type & kBoxIconMask);
       ImGui::SameLine();
