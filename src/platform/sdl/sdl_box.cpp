@@ -324,6 +324,8 @@ void SdlHost::BoxFrame(Box& box) {
   SDL_GetWindowSize(box.window, &ww, &wh);
   SDL_GetRendererOutputSize(box.renderer, &ow, &oh);
   if (ww <= 0 || wh <= 0) return;
+  // A nested box may have moved the atlas texture to another renderer.
+  if (!ui_.Prepare(box.renderer, std::string(), log_)) return;
   ui_.NewFrame(ww, wh, SDL_GetTicks64(), box.input);
   const ImGuiStyle& style = ImGui::GetStyle();
   ImGuiWindowFlags flags = ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoCollapse |

@@ -93,7 +93,8 @@ void SdlHost::PostQuit(int code) {
 void SdlHost::PostEvent(const HostEvent& event) { Enqueue(event); }
 
 bool SdlHost::TakeEvent(HostEventKind first, HostEventKind last, bool remove, HostEvent* out) {
-  PumpSdl();
+  // Under a box SDL's input belongs to the box.
+  if (box_depth_ == 0) PumpSdl();
   for (auto it = queue_.begin(); it != queue_.end(); ++it) {
     if (it->kind < first || it->kind > last) continue;
     if (out) *out = *it;
