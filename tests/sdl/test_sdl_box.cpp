@@ -35,7 +35,6 @@ TEST_F(SdlHostTest, BoxIsAnsweredByKeys) {
 
 TEST_F(SdlHostTest, HeldKeyDoesNotAnswerAndTheBoxIsLogged) {
   ASSERT_TRUE(OpenWindow());
-  log.file_level = LogLevel::kInfo;
   PushKey(SDL_SCANCODE_RETURN, true, true);  // auto-repeat of a key held before
   PushKey(SDL_SCANCODE_ESCAPE);
   EXPECT_EQ(host->MessageBox("未定義命令です (INIT.SO4)", "テスト", kBoxRetryCancel | kBoxIconWarning), kIdCancel);
