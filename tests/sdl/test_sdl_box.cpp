@@ -91,13 +91,23 @@ TEST_F(SdlHostTest, BoxButtonsAnswerClicks) {
   ASSERT_TRUE(host->SetTimer(100, 4));
   bool in_box = false, clicked = false;
   int waited = 0;
+  std::vector<SDL_Rect> seen;
   FnClient client([&](const HostEvent& e) {
     if (e.kind != HostEventKind::kTimer) return;
     if (in_box) {
       // A click that never lands must fail the test, not hang it.
       if (++waited == 1000) PushKey(SDL_SCANCODE_RETURN);
-      const std::vector<SDL_Rect>& buttons = host->box_buttons();
-      if (clicked || buttons.size() != 2) return;
+      // The layout takes a few frames to settle: click once it holds still.
+      std::vector<SDL_Rect> buttons = host->box_buttons();
+      auto same = [](const std::vector<SDL_Rect>& a, const std::vector<SDL_Rect>& b) {
+        if (a.size() != b.size()) return false;
+        for (size_t i = 0; i < a.size(); ++i)
+          if (!SDL_RectEquals(&a[i], &b[i])) return false;
+        return true;
+      };
+      bool settled = buttons.size() == 2 && same(buttons, seen);
+      seen = buttons;
+      if (clicked || !settled) return;
       clicked = true;
       SDL_Event ev{};
       ev.button.windowID = WindowId();
