@@ -33,6 +33,9 @@ void CopySlow(const uint8_t* ring, uint8_t* out, size_t o, size_t dist, size_t n
 constexpr size_t kFastOutRoom = 8 * 24;
 constexpr size_t kFastInRoom = 1 + 8 * 2;
 
+// For a distance below 8, the smallest multiple of it that is at least 8.
+constexpr size_t kPeriodStep[8] = {0, 8, 8, 9, 8, 10, 12, 14};
+
 }  // namespace
 
 bool ReadLzssHeader(const uint8_t* member, size_t member_len, LzssHeader* out) {
@@ -101,14 +104,21 @@ LzssStatus LzssDecode(const uint8_t* member, size_t member_len, uint8_t* out, si
       unsigned pos = b1 | ((b2 & 0xF0) << 4);
       size_t n = (b2 & 0x0F) + 3;
       size_t dist = Distance(o, pos);
-      if (o >= dist && dist >= 8) {
+      if (o >= dist) {
+        uint8_t* d = out + o;
+        size_t step = dist;
+        if (dist < 8) {
+          // A short period: lay down the first eight bytes one by one, then
+          // copy from a whole number of periods back, at least eight.
+          for (int k = 0; k < 8; ++k) d[k] = d[k - static_cast<ptrdiff_t>(dist)];
+          step = kPeriodStep[dist];
+        } else {
+          std::memcpy(d, d - step, 8);
+        }
         // Each 8-byte step reads only bytes already written; the overshoot
         // lies inside the group's room and is overwritten by what follows.
-        uint8_t* d = out + o;
-        const uint8_t* s = d - dist;
-        std::memcpy(d, s, 8);
-        std::memcpy(d + 8, s + 8, 8);
-        if (n > 16) std::memcpy(d + 16, s + 16, 8);
+        std::memcpy(d + 8, d + 8 - step, 8);
+        std::memcpy(d + 16, d + 16 - step, 8);
       } else {
         CopySlow(ring, out, o, dist, n);
       }
