@@ -29,8 +29,8 @@ void CopySlow(const uint8_t* ring, uint8_t* out, size_t o, size_t dist, size_t n
   }
 }
 
-// Worst-case output of one group in the fast path: eight matches each
-// copied in three 8-byte steps.
+// Output room for one group in the fast path: eight items each written as
+// up to 24 bytes.
 constexpr size_t kFastOutRoom = 8 * 24;
 // A group's largest stream: a flag byte and eight matches.
 constexpr size_t kGroupMaxIn = 1 + 8 * 2;
@@ -38,8 +38,8 @@ constexpr size_t kGroupMaxIn = 1 + 8 * 2;
 // when it starts at the group's last item.
 constexpr size_t kFastInRoom = kGroupMaxIn + 8;
 
-// For a distance below 8, the smallest multiple of it that is at least 8.
-constexpr size_t kPeriodStep[8] = {0, 8, 8, 9, 8, 10, 12, 14};
+// A match at least this far back is copied as one fixed-size block.
+constexpr size_t kWideCopy = 24;
 
 }  // namespace
 
@@ -111,21 +111,16 @@ LzssStatus LzssDecode(const uint8_t* member, size_t member_len, uint8_t* out, si
       unsigned pos = b1 | ((b2 & 0xF0) << 4);
       size_t n = (b2 & 0x0F) + 3;
       size_t dist = Distance(o, pos);
-      if (o >= dist) {
-        uint8_t* d = out + o;
-        size_t step = dist;
-        if (dist < 8) {
-          // A short period: lay down the first eight bytes one by one, then
-          // copy from a whole number of periods back, at least eight.
-          for (int k = 0; k < 8; ++k) d[k] = d[k - static_cast<ptrdiff_t>(dist)];
-          step = kPeriodStep[dist];
-        } else {
-          std::memcpy(d, d - step, 8);
-        }
-        // Each 8-byte step reads only bytes already written; the overshoot
-        // lies inside the group's room and is overwritten by what follows.
-        std::memcpy(d + 8, d + 8 - step, 8);
-        std::memcpy(d + 16, d + 16 - step, 8);
+      uint8_t* d = out + o;
+      if (o >= dist && dist >= kWideCopy) {
+        // Source and destination cannot overlap; the overshoot lies inside
+        // the group's room and is overwritten by what follows.
+        std::memcpy(d, d - dist, kWideCopy);
+      } else if (o >= dist) {
+        // Close behind: byte by byte. Single-byte loads are served by the
+        // stores still in flight, where a wide load spanning several of
+        // them would wait for all to complete.
+        for (size_t k = 0; k < n; ++k) d[k] = d[k - dist];
       } else {
         CopySlow(ring, out, o, dist, n);
       }
