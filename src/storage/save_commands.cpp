@@ -66,10 +66,7 @@ int SaveReg(Engine& e) {
   char* buf = e.storage.monitor.save_reg;
   ExpandName(e, buf, kNameBuffer, name);
   bool ask = result == -2;
-  if (count < 0 || !VarRangeValid(e, first, count)) {
-    if (ask) ErrorBox2(e, buf, " が書き込めません", kBoxOk | kBoxIconWarning);
-    return Report(e, result, 0);
-  }
+  if (count < 0 || !VarRangeValid(e, first, count)) return ask ? ScriptFault(e, kFaultVarNumber) : Report(e, result, 0);
   const int32_t* vars = e.script.vars.table.data() + (count ? first : 0);
   return Report(e, result, WriteWholeFile(e, buf, vars, static_cast<uint32_t>(count) * 4, ask));
 }
