@@ -16,6 +16,8 @@
 
 namespace {
 
+void StepHeader(Engine& e) { e.script.exec.pc += 4; }
+
 constexpr size_t kPathBuffer = 4096;
 
 int Stop(Engine& e) {
@@ -48,6 +50,7 @@ int Report(Engine& e, int32_t result_var, int ok) {
 int32_t ReadResultVar(Engine& e) { return HasMoreOperands(e) ? EvalVarRef(e) : -2; }
 
 int ExistFile(Engine& e) {
+  StepHeader(e);
   int32_t var = EvalVarRef(e);
   const char* name = ReadStrOperand(e);
   if (Faulted(e)) return -1;
@@ -58,6 +61,7 @@ int ExistFile(Engine& e) {
 }
 
 int SaveReg(Engine& e) {
+  StepHeader(e);
   int32_t first = EvalVarRef(e);
   int32_t count = EvalExpr(e);
   const char* name = ReadStrOperand(e);
@@ -72,6 +76,7 @@ int SaveReg(Engine& e) {
 }
 
 int LoadReg(Engine& e) {
+  StepHeader(e);
   int32_t first = EvalVarRef(e);
   const char* name = ReadStrOperand(e);
   if (Faulted(e)) return -1;
@@ -84,6 +89,7 @@ int LoadReg(Engine& e) {
 }
 
 int SaveGameCommand(Engine& e) {
+  StepHeader(e);
   const char* name = ReadStrOperand(e);
   int32_t result = ReadResultVar(e);
   if (Faulted(e)) return -1;
@@ -93,6 +99,7 @@ int SaveGameCommand(Engine& e) {
 }
 
 int LoadGameCommand(Engine& e) {
+  StepHeader(e);
   const char* name = ReadStrOperand(e);
   if (Faulted(e)) return -1;
   char* buf = e.storage.monitor.load_game;
@@ -105,6 +112,7 @@ int LoadGameCommand(Engine& e) {
 }
 
 int RegSetBinaryCommand(Engine& e) {
+  StepHeader(e);
   int32_t first = EvalVarRef(e);
   int32_t count = EvalExpr(e);
   const char* path = ReadStrOperand(e);
@@ -117,6 +125,7 @@ int RegSetBinaryCommand(Engine& e) {
 }
 
 int RegSetDwordCommand(Engine& e) {
+  StepHeader(e);
   const char* path = ReadStrOperand(e);
   // The variable's contents are what a script means to store.
   ExprResult r = Evaluate(e);
@@ -127,6 +136,7 @@ int RegSetDwordCommand(Engine& e) {
 }
 
 int RegSetStringCommand(Engine& e) {
+  StepHeader(e);
   const char* path = ReadStrOperand(e);
   const char* text = ReadStrOperand(e);
   if (Faulted(e)) return -1;
@@ -137,6 +147,7 @@ int RegSetStringCommand(Engine& e) {
 }
 
 int RegGetCommand(Engine& e) {
+  StepHeader(e);
   int32_t first = EvalVarRef(e);
   const char* path = ReadStrOperand(e);
   if (Faulted(e)) return -1;
@@ -149,6 +160,7 @@ int RegGetCommand(Engine& e) {
 }
 
 int RegExistCommand(Engine& e) {
+  StepHeader(e);
   int32_t var = EvalVarRef(e);
   const char* path = ReadStrOperand(e);
   if (Faulted(e)) return -1;
@@ -159,6 +171,7 @@ int RegExistCommand(Engine& e) {
 }
 
 int RegDeleteCommand(Engine& e) {
+  StepHeader(e);
   const char* path = ReadStrOperand(e);
   if (Faulted(e)) return -1;
   char buf[kPathBuffer];
@@ -167,6 +180,7 @@ int RegDeleteCommand(Engine& e) {
 }
 
 int SetSaveGame2(Engine& e) {
+  StepHeader(e);
   while (!TakeSaveSnapshot(e)) {
     if (ErrorBox(e, "SetSaveGame2に失敗しました", kBoxRetryCancel | kBoxIconWarning) != kIdRetry) return Stop(e);
   }
@@ -174,6 +188,7 @@ int SetSaveGame2(Engine& e) {
 }
 
 int SaveGame2(Engine& e) {
+  StepHeader(e);
   const char* name = ReadStrOperand(e);
   int32_t result = ReadResultVar(e);
   if (Faulted(e)) return -1;
