@@ -125,3 +125,22 @@ TEST(RegistryOps, ReadsStayInsideTheVariableTable) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(RegistryOps, ADamagedStoreIsKeptAsideNotOverwritten) {
+  StorageFixture f;
+  f.Put(f.save + "/registry.txt", "not a registry store\n");
+  EXPECT_EQ(RegExists(f.e, "1:\\A\\B"), 0);
+  EXPECT_EQ(RegSetString(f.e, "1:\\A\\B", "x"), 1);
+  EXPECT_EQ(f.Get(f.save + "/registry.txt.damaged"), "not a registry store\n");
+  RegistryStore back;
+  ASSERT_TRUE(ParseRegistry(f.Get(f.save + "/registry.txt"), &back));
+  int k = FindRegKey(back, 1, "a");
+  ASSERT_GE(k, 0);
+  ASSERT_EQ(back.keys[k].values.size(), 1u);
+  EXPECT_EQ(back.keys[k].values[0].type, kRegSz);
+  EXPECT_EQ(std::string(back.keys[k].values[0].data.begin(), back.keys[k].values[0].data.end()), std::string("x", 2));
+}
+
+}  // namespace
