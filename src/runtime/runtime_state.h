@@ -3,11 +3,13 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "platform/host.h"
 #include "runtime/engine_step.h"
 #include "runtime/mode_stack.h"
+#include "runtime/trace.h"
 
 constexpr int kSettingCount = 18;
 constexpr int kSettingBuffer = 260;
@@ -79,4 +81,8 @@ struct RuntimeState {
   int32_t error_box_shown = 0;
   int32_t fatal_error = 0;     // the stop followed an error box
   uint64_t steps = 0;          // engine steps run
+  std::string last_error;      // text of the last error box, UTF-8
+
+  int32_t trace_wanted = 0;
+  std::unique_ptr<TraceTable> trace;  // the real handlers while tracing
 };

@@ -1,5 +1,7 @@
 #include "runtime/startup.h"
 
+#include <strings.h>
+
 #include <cstring>
 #include <string>
 
@@ -10,9 +12,14 @@
 #include "runtime/run_modes.h"
 #include "runtime/settings.h"
 #include "runtime/shutdown.h"
+#include "runtime/trace.h"
 #include "script/calls.h"
 #include "script/command_table.h"
+#include "script/variables.h"
+#include "storage/archive.h"
+#include "storage/file_access.h"
 #include "storage/load_file.h"
+#include "storage/registry.h"
 
 namespace {
 
@@ -35,11 +42,12 @@ int Fail(Engine& e, const char* step, const std::string& why) {
 int ReadSettings(Engine& e) {
   std::string why;
   RuntimeState& r = e.runtime;
+  r.game.source.clear();
   if (!ReadSettingSources(r.game, &r.settings, &why)) return Fail(e, "settings", why);
   TrimSettings(&r.settings, r.game.base_name);
   if (!ValidateSettings(r.settings, &why)) return Fail(e, "settings", why);
   r.game.source = !r.game.cfg_path.empty() ? "cfg" : !r.game.exe_path.empty() ? "exe" : "builtin";
-  std::memcpy(e.script.calls.current_script_name, r.settings.value[6], kNameBuffer);
+  std::memcpy(e.script.calls.current_script_name, r.settings.value[6], kScriptNameBuffer);
   LogWrite(e.log, LogLevel::kInfo, "start-up: settings from %s, caption \"%s\"", r.game.source.c_str(),
            r.settings.value[1]);
   return 1;
@@ -62,6 +70,7 @@ int MainSurfaceSize(Engine& e) {
 
 int ModesAndHandlers(Engine& e) {
   ResetModes(e);
+  ResetArrayBase(e.script.vars);
   RegisterRunModes(e);
   return 1;
 }
@@ -77,30 +86,15 @@ const Step kInitPre[] = {
     {"settings", ReadSettings},             // settings 1-18, trimmed, '*' replaced; CurrentScriptName
     {"mouse buttons", MouseButtons},        // PrimaryButton, SecondaryButton
     {"main surface", MainSurfaceSize},      // window 0: settings 2 and 3
-    {"run modes", ModesAndHandlers},        // ResetModes, run-mode handlers
+    {"run modes", ModesAndHandlers},        // ResetModes, ArrayBase, run-mode handlers
     {"engine reset", Reset},                // EngineReset
 };
 
 // --- InitNext --------------------------------------------------------------
 
 int VarTable(Engine& e) {
-  VarState& v = e.script.vars;
-  v.saved_count = SettingNumber(e.runtime.settings, 4);
-  v.extra_count = SettingNumber(e.runtime.settings, 5);
-  size_t n = 2000 + static_cast<size_t>(v.saved_count) + static_cast<size_t>(v.extra_count);
-  for (;;) {
-    try {
-      v.table.assign(n, 0);
-      break;
-    } catch (const std::bad_alloc&) {
-      int a = e.host->MessageBox("メモリーが確保できません", e.runtime.settings.value[1], kBoxRetryCancel | kBoxIconWarning);
-      if (a != kIdRetry) return Fail(e, "variables", "no memory");
-    }
-  }
-  // The engine settings among the variables.
-  static const int32_t kDefaults[25] = {256, 0, 0xFFFFFF, 256, 8, 255, 0, 0, 3, 252, 253, 251, 7,
-                                        252, 253, 255, 7, 255, 0, 0, 3, 0, 0, 0, 0};
-  for (int i = 0; i < 25; ++i) v.table[1000 + i] = kDefaults[i];
+  const Settings& st = e.runtime.settings;
+  if (!AllocateVarTable(e, SettingNumber(st, 4), SettingNumber(st, 5))) return Fail(e, "variables", "no memory");
   return 1;
 }
 
@@ -114,6 +108,25 @@ int ClearNames(Engine& e) {
 
 int DataDirectories(Engine& e) {
   e.storage.game_dir = e.runtime.game.dir;
+  InitDataDirs(e);
+  if (!ReadDataDirsFromRegistry(e)) return Fail(e, "data directories", "the install location cannot be read");
+  return 1;
+}
+
+// Settings 7, 8 and 18: "EXE" for an archive appended to the executable,
+// otherwise the list form when 7 and 8 are given.
+int Archive(Engine& e) {
+  const Settings& s = e.runtime.settings;
+  if (strcasecmp(s.value[7], "EXE") == 0) {
+    const std::string& exe = e.runtime.game.exe_path;
+    std::string name = exe.substr(exe.rfind('/') + 1);
+    if (exe.empty() || !OpenArchiveAppended(e, name.c_str()))
+      return Fail(e, "archive", "no archive appended to the executable");
+    return 1;
+  }
+  if (SettingEmpty(s, 7) || SettingEmpty(s, 8)) return 1;
+  if (!OpenArchive(e, s.value[7], s.value[8], SettingEmpty(s, 18) ? nullptr : s.value[18], false))
+    return Fail(e, "archive", std::string("cannot open ") + s.value[7]);
   return 1;
 }
 
@@ -128,8 +141,17 @@ int FirstScript(Engine& e) {
   return 1;
 }
 
+// load_game has applied the saved image: the engine starts over with the
+// saved script, at its first instruction.
+int FinishLoadGame(Engine& e) {
+  EngineReset(e);
+  return LoadMainScript(e) == 1 ? 0 : -1;
+}
+
 int Commands(Engine& e) {
   InitCommandTable(e);
+  InstallTrace(e);
+  e.storage.finish_load_game = FinishLoadGame;
   return 1;
 }
 
@@ -152,9 +174,10 @@ int EngineTimer(Engine& e) {
 const Step kInitNext[] = {
     {"variables", VarTable},               // VarTable and its defaults
     {"names", ClearNames},                 // event and nested-text names, GosubTextStack
-    {"data directories", DataDirectories}, // ExeDir; install and CD-ROM directories
+    {"data directories", DataDirectories}, // ExeDir; install and CD-ROM directories (settings 9, 15)
+    {"archive", Archive},                  // settings 7, 8, 18
     {"first script", FirstScript},         // INIT.SO4 into level 0, ScriptReset
-    {"command table", Commands},           // InitCommandTable
+    {"command table", Commands},           // InitCommandTable; the restart of load_game
     {"libraries", ClearLibraries},         // LibTable
     {"engine timer", EngineTimer},         // timer 100, 16 ms
 };

@@ -54,7 +54,7 @@ int LoadScript(Engine& e) {
   const char* name = ReadStrOperand(e);
   if (e.script.exec.fault) return -1;
   ScriptReset(e);
-  ExpandString(e, e.script.calls.current_script_name, kNameBuffer, name, kExpandFileName);
+  ExpandString(e, e.script.calls.current_script_name, kScriptNameBuffer, name, kExpandFileName);
   return LoadMainScript(e) == 1 ? 0 : -1;
 }
 
@@ -68,7 +68,7 @@ int GosubText(Engine& e) {
     std::string text = std::string(name) + " を呼び出しましたが gosub text の stack が足りません";
     return ScriptFault(e, text.c_str());
   }
-  ExpandString(e, c.gosub_name, kNameBuffer, name, kExpandFileName);
+  ExpandString(e, c.gosub_name, kScriptNameBuffer, name, kExpandFileName);
   TextRef t = LoadScriptText(e, c.gosub_name);
   if (!t) {
     std::string text = std::string(c.gosub_name) + "(so4 file) を _gosub_text しようとしましたが読み込めません";
@@ -216,7 +216,7 @@ int GosubTextTable(Engine& e) {
   NoteCaller(e);
   CallState& c = e.script.calls;
   if (c.level + 1 >= kGosubLevels) return ScriptFault(e, "gosub text の stack が足りません");
-  ExpandString(e, c.gosub_name, kNameBuffer, name.c_str(), kExpandFileName);
+  ExpandString(e, c.gosub_name, kScriptNameBuffer, name.c_str(), kExpandFileName);
   TextRef t = LoadScriptText(e, c.gosub_name);
   if (!t) return ScriptFault(e, "so4 file が読み込めません");
   EnterText(e, std::move(t), 0);
@@ -254,7 +254,7 @@ int LoadLib(Engine& e) {
   // A library still running on the gosub text stack keeps its old text
   // there: the entries share it.
   c.lib[n].reset();
-  ExpandString(e, c.lib_name, kNameBuffer, name, kExpandFileName);
+  ExpandString(e, c.lib_name, kScriptNameBuffer, name, kExpandFileName);
   TextRef t = LoadScriptText(e, c.lib_name);
   if (!t) {
     std::string text = std::string(c.lib_name) + " がライブラリーとして読み込めません";

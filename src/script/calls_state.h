@@ -8,7 +8,7 @@
 constexpr int kGosubLevels = 256;
 constexpr int kSocStackSize = 8192;
 constexpr int kLibCount = 1024;
-constexpr int kNameBuffer = 260;
+constexpr int kScriptNameBuffer = 260;
 
 struct GosubEntry {
   TextRef text;      // shared with the LibTable for library entries
@@ -24,9 +24,9 @@ struct TextReturn {
 constexpr int kTextReturns = 64;
 
 struct CallState {
-  char current_script_name[kNameBuffer] = {};  // CurrentScriptName
-  char gosub_name[kNameBuffer] = {};           // last _gosub_text / gosub_text_table file
-  char lib_name[kNameBuffer] = {};             // last library file
+  char current_script_name[kScriptNameBuffer] = {};  // CurrentScriptName
+  char gosub_name[kScriptNameBuffer] = {};           // last _gosub_text / gosub_text_table file
+  char lib_name[kScriptNameBuffer] = {};             // last library file
   GosubEntry gosub[kGosubLevels];              // GosubTextStack
   int32_t level = 0;                           // TextLevel
   int32_t soc[kSocStackSize] = {};             // SocStack
