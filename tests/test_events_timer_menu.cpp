@@ -119,7 +119,7 @@ TEST(EventsSaveGame, LoadGameRestartsTheSavedScript) {
   )"));
   std::vector<int32_t> v;
   std::vector<std::string> boxes;
-  EXPECT_EQ(g.Run({"--save-dir", g.dir, "--trace", "--log", "/tmp/sg.log"},
+  EXPECT_EQ(g.Run({"--save-dir", g.dir},
                   [&](Engine& e, Host& h) {
                     v.assign(e.script.vars.table.begin(), e.script.vars.table.begin() + 11);
                     for (auto& b : static_cast<HeadlessHost&>(h).boxes) boxes.push_back(b.text);
