@@ -2,6 +2,7 @@
 // command comes back as itself.
 #include <gtest/gtest.h>
 
+#include <random>
 #include <set>
 #include <string>
 #include <vector>
@@ -24,11 +25,15 @@ std::vector<uint8_t> Asm(const std::string& src, bool end = true) {
 
 // Disassembles and assembles again; the bytes must not change.
 void ExpectRoundTrip(const std::vector<uint8_t>& image) {
-  std::string text = DisassembleImage(image.data(), image.size());
-  std::vector<uint8_t> again;
-  std::string error;
-  ASSERT_TRUE(Assemble(text, "dis.s4a", {}, &again, &error)) << error << "\n" << text;
-  EXPECT_EQ(again, image) << text;
+  for (bool offsets : {false, true}) {
+    DisassembleOptions o;
+    o.offsets = offsets;
+    std::string text = DisassembleImage(image.data(), image.size(), o);
+    std::vector<uint8_t> again;
+    std::string error;
+    ASSERT_TRUE(Assemble(text, "dis.s4a", {}, &again, &error)) << error << "\n" << text;
+    EXPECT_EQ(again, image) << text;
+  }
 }
 
 TEST(AsmRoundTrip, SourcesOfEveryOperandKindAndBlock) {
@@ -55,6 +60,7 @@ TEST(AsmRoundTrip, SourcesOfEveryOperandKindAndBlock) {
       "_set_icon_data 0, 1, 2, 3\n_set_anime_data 0, 0, -1\nread_table v[1], @t, 2, 3\nt:\n.op 0x1000, word 7\n",
       ".op 0x026\n.op 0x1234, bytes 00 ff, str \"a\", byte 3, expr 1, ref v[1]\n.op 0x224, word 99\n",
       ".bytes 01 00 02\n",
+      "gosub_text_table v[1], @n+4, @n\nreturn\nn: .op 0x1000, str \"OPENING.SO4\"\n.op 0x1001, str \"\"\n",
   };
   for (const char* src : sources) {
     SCOPED_TRACE(src);
@@ -62,42 +68,89 @@ TEST(AsmRoundTrip, SourcesOfEveryOperandKindAndBlock) {
   }
 }
 
+// Random well-formed expression code: every shape of operator nesting must
+// print as infix that compiles back to the same bytes.
+std::vector<uint8_t> RandomExpr(std::mt19937& rng) {
+  static const uint8_t kOps[] = {0x82, 0x83, 0x84, 0x85, 0x86, 0x87, 0x88, 0x89, 0x8a, 0x8b, 0x8c, 0x8d, 0x8e,
+                                 0x8f, 0x90, 0x91, 0x92, 0x93, 0x94, 0x95, 0x96, 0x97, 0x98, 0x99, 0x9b};
+  static const uint32_t kValues[] = {0, 1, 5, 0xffffffff, 0x80000000, 12345};
+  std::vector<uint8_t> code;
+  int depth = 0;
+  int steps = 1 + static_cast<int>(rng() % 12);
+  for (int i = 0; i < steps || depth != 1; ++i) {
+    bool push = depth == 0 || (i < steps && rng() % 2);
+    if (push) {
+      code.push_back(rng() % 2 ? 0x01 : 0x02);
+      uint32_t v = kValues[rng() % 6];
+      for (int k = 0; k < 4; ++k) code.push_back(static_cast<uint8_t>(v >> (8 * k)));
+      ++depth;
+      continue;
+    }
+    uint8_t op = kOps[rng() % sizeof kOps];
+    if (op >= 0x88 && depth < 2) op = 0x83;
+    code.push_back(op);
+    if (op >= 0x88) --depth;
+  }
+  code.push_back(0);
+  return code;
+}
+
+TEST(AsmRoundTrip, RandomExpressionCodePrintsAndCompilesBack) {
+  std::mt19937 rng(4242);
+  for (int n = 0; n < 3000; ++n) {
+    std::vector<uint8_t> code = RandomExpr(rng);
+    std::string text;
+    size_t used = 0;
+    ASSERT_TRUE(DecodeExpression(code.data(), code.size(), &used, &text));
+    ASSERT_EQ(used, code.size());
+    std::vector<uint8_t> img = Asm("eval " + text, false);
+    ASSERT_GE(img.size(), 4u);
+    EXPECT_EQ(std::vector<uint8_t>(img.begin() + 4, img.end()), code) << text;
+  }
+}
+
 TEST(AsmRoundTrip, BlockSlotsAreReservedAsZeros) {
   std::vector<uint8_t> img = Asm("endwhile\nloop 1\nendfor\nendswitch\n", false);
-  std::vector<uint8_t> want = {0x24, 0x02, 8,    0,    0, 0, 0, 0,                           // endwhile W
-                               0x26, 0x02, 14,   0,    0, 0, 0, 0, 0x01, 1, 0, 0, 0, 0,     // loop W e
-                               0x2f, 0x02, 20,   0,    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-                               0,    0,    0,    0,                                          // endfor WWWW
-                               0x1e, 0x02, 9,    0,    0, 0, 0, 0, 0};                       // endswitch W B
+  std::vector<uint8_t> want = {0x24, 0x02, 8,  0, 0, 0, 0, 0,                                         // endwhile W
+                               0x26, 0x02, 14, 0, 0, 0, 0, 0, 0x01, 1, 0, 0, 0, 0,                    // loop W e
+                               0x2f, 0x02, 20, 0, 0, 0, 0, 0, 0,    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,  // endfor WWWW
+                               0x1e, 0x02, 9,  0, 0, 0, 0, 0, 0};                                     // endswitch W B
   EXPECT_EQ(img, want);
 }
 
 // Sample source text for one operand of each kind.
 std::string Sample(char kind, int i) {
   switch (kind) {
-    case operand_sig::kExpr: return i % 2 ? "v[1] + " + std::to_string(i) : std::to_string(-i);
-    case operand_sig::kRef: return "v[" + std::to_string(100 + i) + "]";
-    case operand_sig::kStr: return "\"s" + std::to_string(i) + "\"";
-    case operand_sig::kWord: return std::to_string(-i - 1);
-    case operand_sig::kOffset: return std::to_string(40 + i);
-    case operand_sig::kByte: return std::to_string(200 + i);
+    case operand_sig::kExpr:
+      return i % 2 ? "v[1] + " + std::to_string(i) : std::to_string(-i);
+    case operand_sig::kRef:
+      return "v[" + std::to_string(100 + i) + "]";
+    case operand_sig::kStr:
+      return "\"s" + std::to_string(i) + "\"";
+    case operand_sig::kWord:
+      return std::to_string(-i - 1);
+    case operand_sig::kOffset:
+      return std::to_string(40 + i);
+    case operand_sig::kByte:
+      return std::to_string(200 + i);
   }
   return {};
 }
 
-// The source line of a command with every operand present (two of a list).
-std::string FullLine(const CommandInfo& c) {
+// The source line of a command with every operand present (two of a list),
+// or with only the required ones.
+std::string Line(const CommandInfo& c, bool full) {
   char buf[80];
   std::string line = CommandDisplayName(c, buf, sizeof buf);
   int n = 0;
   for (const char* k = c.operands; *k; ++k) {
-    if (*k == operand_sig::kOptional || *k == operand_sig::kReservedWord || *k == operand_sig::kReservedByte)
-      continue;
+    if (*k == operand_sig::kOptional && !full) break;
+    if (*k == operand_sig::kOptional || *k == operand_sig::kReservedWord || *k == operand_sig::kReservedByte) continue;
     int reps = 1;
     char kind = *k;
     if (*k == operand_sig::kRepeat) {
       kind = *++k;
-      reps = 2;
+      reps = full ? 2 : 0;
     }
     for (int r = 0; r < reps; ++r, ++n) line += (n ? ", " : " ") + Sample(kind, n);
   }
@@ -106,12 +159,22 @@ std::string FullLine(const CommandInfo& c) {
 
 TEST(AsmRoundTrip, EveryNamedCommandComesBackAsItself) {
   for (const CommandInfo& c : AllCommands()) {
-    std::string line = FullLine(c);
-    std::vector<uint8_t> img = Asm(line, false);
-    std::string back;
-    ASSERT_EQ(DisassembleInstruction(img.data(), img.size(), 0, nullptr, &back), img.size()) << line;
-    EXPECT_EQ(back, line);
+    for (bool full : {true, false}) {
+      std::string line = Line(c, full);
+      std::vector<uint8_t> img = Asm(line, false);
+      std::string back;
+      ASSERT_EQ(DisassembleInstruction(img.data(), img.size(), 0, nullptr, &back), img.size()) << line;
+      EXPECT_EQ(back, line);
+    }
   }
+}
+
+TEST(AsmRoundTrip, SubCommandsFollowTheHeader) {
+  // A byte for the libraries, a word for grph_lib and save_grph.
+  EXPECT_EQ(Asm("_get_mes_smooth v[1], 2", false),
+            (std::vector<uint8_t>{0xe7, 0, 17, 0, 2, 0x02, 1, 0, 0, 0, 0, 0x01, 2, 0, 0, 0, 0}));
+  EXPECT_EQ(Asm("_load_plugins", false), (std::vector<uint8_t>{0xd1, 0, 8, 0, 36, 0, 0, 0}));
+  EXPECT_EQ(Asm("extend02._find_positive v[1], 0, v[2], 3", false).size(), 4u + 1 + 6 * 2 + 6 * 2);
 }
 
 TEST(AsmRoundTrip, TableNamesAndOpcodesAreUnique) {

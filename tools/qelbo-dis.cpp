@@ -10,13 +10,14 @@
 namespace {
 
 const char kUsage[] =
-    u8"usage: qelbo-dis [--raw] [-o OUT] FILE\n"
+    u8"usage: qelbo-dis [--raw] [--offsets] [-o OUT] FILE\n"
     u8"\n"
     u8"Prints a compiled so4 script (LZSS-packed or a plain instruction image,\n"
     u8"told apart by the first word) as assembly that qelbo-as turns back into\n"
     u8"the identical instruction image.\n"
     u8"\n"
     u8"  --raw      take the file as a plain image even if it looks packed\n"
+    u8"  --offsets  end each instruction's line with its offset (a comment)\n"
     u8"  -o OUT     write to OUT instead of standard output\n"
     u8"  -h, --help show this help\n";
 
@@ -25,6 +26,7 @@ const char kUsage[] =
 int main(int argc, char** argv) {
   std::string in, out;
   bool raw = false;
+  DisassembleOptions options;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     if (a == "-h" || a == "--help") {
@@ -32,6 +34,8 @@ int main(int argc, char** argv) {
       return 0;
     } else if (a == "--raw") {
       raw = true;
+    } else if (a == "--offsets") {
+      options.offsets = true;
     } else if (a == "-o") {
       if (++i >= argc) {
         std::fputs(u8"qelbo-dis: -o needs a file name\n", stderr);
@@ -66,7 +70,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   std::string text = u8"; " + in + (packed ? u8" (LZSS-packed, " : u8" (raw, ") + std::to_string(image.size()) +
-                     u8" bytes)\n" + DisassembleImage(image.data(), image.size());
+                     u8" bytes)\n" + DisassembleImage(image.data(), image.size(), options);
   if (out.empty()) {
     std::fwrite(text.data(), 1, text.size(), stdout);
     return 0;

@@ -135,6 +135,9 @@ constexpr CommandInfo kCommands[] = {
     {"let_word", 0x251, kNoSub, "rw"},
     {"compare_pairs", 0x252, kNoSub, "r*e"},
     {"read_table", 0x0af, kNoSub, "ro*e"},
+    // Character classes: ch form (ref, expr) and sv form (ref, sv, off). The
+    // odd opcodes 0x401-0x41b all test for a non-zero byte; each has its own
+    // name after its even partner, 0x401 being is_nonzero_v.
     {"is_alnum", 0x400, kNoSub, "re"},
     {"is_nonzero_v", 0x401, kNoSub, "ree"},
     {"is_alpha", 0x402, kNoSub, "re"},
@@ -163,6 +166,8 @@ constexpr CommandInfo kCommands[] = {
     {"is_upper_v", 0x419, kNoSub, "ree"},
     {"is_xdigit", 0x41a, kNoSub, "re"},
     {"is_xdigit_v", 0x41b, kNoSub, "ree"},
+    // Single bytes of code page 932: kana is half-width kana or kana
+    // punctuation, kalnum half-width kana only, kpunct kana punctuation.
     {"is_mbalnum", 0x420, kNoSub, "re"},
     {"is_mbalnum_v", 0x421, kNoSub, "ree"},
     {"is_mbalpha", 0x422, kNoSub, "re"},
@@ -183,6 +188,8 @@ constexpr CommandInfo kCommands[] = {
     {"is_mbprint_v", 0x431, kNoSub, "ree"},
     {"is_mbtrail", 0x432, kNoSub, "re"},
     {"is_mbtrail_v", 0x433, kNoSub, "ree"},
+    // Double-byte codes: hira, kata, l0 (below the kanji), l1 and l2 (the two
+    // kanji levels), legal (lead and trail byte valid), symbol.
     {"is_mbcalpha", 0x440, kNoSub, "re"},
     {"is_mbcalpha_v", 0x441, kNoSub, "ree"},
     {"is_mbcdigit", 0x442, kNoSub, "re"},
@@ -209,6 +216,7 @@ constexpr CommandInfo kCommands[] = {
     {"is_mbcsymbol_v", 0x457, kNoSub, "ree"},
     {"is_mbcupper", 0x458, kNoSub, "re"},
     {"is_mbcupper_v", 0x459, kNoSub, "ree"},
+    // Byte type after a byte of a given type; bytes of the first n characters.
     {"mb_byte_type", 0x45a, kNoSub, "ree"},
     {"mb_byte_type_v", 0x45b, kNoSub, "reee"},
     {"mb_char_bytes_v", 0x45c, kNoSub, "reee"},
@@ -619,7 +627,9 @@ constexpr CommandInfo kCommands[] = {
     {"_get_mes_smooth", 0x0e7, 2, "re"},
     // save_grph
     {"save_grph", 0x0d0, 0, "eeeees[r"},
-    // grph_lib
+    // grph_lib: the odd sub-command of each pair is the same member without
+    // the screen refresh (_quiet); "3" marks levels or weights given as three
+    // values.
     {"_tone_copy", 0x0d1, 0, "eeeeeeeee"},
     {"_tone_copy_quiet", 0x0d1, 1, "eeeeeeeee"},
     {"_tone_copy3", 0x0d1, 2, "eeeeeeeeeee"},
@@ -695,22 +705,15 @@ constexpr CommandInfo kCommands[] = {
 };
 
 constexpr LibraryInfo kLibraries[] = {
-    {"icon_lib", 0x0e0, 1},
-    {"mixer_lib", 0x0e1, 1},
-    {"system_status_lib", 0x0e2, 1},
-    {"file_time_lib", 0x0e3, 1},
-    {"cdda_avi_lib", 0x0e4, 1},
-    {"system_lib", 0x0e5, 1},
-    {"mouse_lib", 0x0e6, 1},
-    {"mes_lib", 0x0e7, 1},
-    {"save_grph", 0x0d0, 4},
-    {"grph_lib", 0x0d1, 4},
-    {"extend00", 0x300, 1},
-    {"extend01", 0x301, 1},
+    {"icon_lib", 0x0e0, 1},     {"mixer_lib", 0x0e1, 1},  {"system_status_lib", 0x0e2, 1}, {"file_time_lib", 0x0e3, 1},
+    {"cdda_avi_lib", 0x0e4, 1}, {"system_lib", 0x0e5, 1}, {"mouse_lib", 0x0e6, 1},         {"mes_lib", 0x0e7, 1},
+    {"save_grph", 0x0d0, 4},    {"grph_lib", 0x0d1, 4},   {"extend00", 0x300, 1},          {"extend01", 0x301, 1},
     {"extend02", 0x302, 1},
 };
 
-bool NameIs(const char* a, std::string_view b) { return std::strlen(a) == b.size() && std::memcmp(a, b.data(), b.size()) == 0; }
+bool NameIs(const char* a, std::string_view b) {
+  return std::strlen(a) == b.size() && std::memcmp(a, b.data(), b.size()) == 0;
+}
 
 }  // namespace
 

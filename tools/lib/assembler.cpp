@@ -90,17 +90,25 @@ struct Assembler {
     return true;
   }
 
-  // An integer or @label, as a 32-bit word.
+  // An integer, @label or @label+N / @label-N, as a 32-bit word.
   bool WordOperand(AsmCursor& c) {
+    uint32_t v = 0;
+    std::string err;
     if (c.Eat('@')) {
       std::string_view name;
       if (!ReadName(c, &name)) return Fail("expected a label name after '@'");
-      pending.push_back({{out.size(), std::string(name)}, line});
+      uint32_t addend = 0;
+      bool neg = c.Eat('-');
+      if (neg || c.Eat('+')) {
+        uint64_t n = 0;
+        if (!ReadUnsigned(c, &n, &err))
+          return Fail(err.empty() ? "expected a number after @" + std::string(name) : err);
+        addend = neg ? 0u - static_cast<uint32_t>(n) : static_cast<uint32_t>(n);
+      }
+      pending.push_back({{out.size(), std::string(name), addend}, line});
       Word(0);
       return true;
     }
-    uint32_t v = 0;
-    std::string err;
     int r = ReadSigned(c, &v, &err);
     if (r < 0) return Fail(err);
     if (r == 0) return Fail("expected a number or @label but found " + c.Near());
@@ -163,7 +171,8 @@ struct Assembler {
   bool Finish(size_t start, std::string_view what) {
     size_t size = out.size() - start;
     if (size > kMaxInstruction)
-      return Fail(std::string(what) + " is " + std::to_string(size) + " bytes long; an instruction holds at most 65535");
+      return Fail(std::string(what) + " is " + std::to_string(size) +
+                  " bytes long; an instruction holds at most 65535");
     out[start + 2] = static_cast<uint8_t>(size);
     out[start + 3] = static_cast<uint8_t>(size >> 8);
     return true;
@@ -183,8 +192,10 @@ struct Assembler {
     Header(info->opcode);
     if (info->sub != kNoSub) {
       const LibraryInfo* lib = FindLibrary(info->opcode);
-      if (lib && lib->sub_width == 4) Word(static_cast<uint32_t>(info->sub));
-      else out.push_back(static_cast<uint8_t>(info->sub));
+      if (lib && lib->sub_width == 4)
+        Word(static_cast<uint32_t>(info->sub));
+      else
+        out.push_back(static_cast<uint8_t>(info->sub));
     }
     bool first = true, optional = false;
     for (const char* k = info->operands; *k; ++k) {
@@ -216,11 +227,16 @@ struct Assembler {
 
   static const char* KindName(char k) {
     switch (k) {
-      case operand_sig::kExpr: return "an expression";
-      case operand_sig::kRef: return "a variable reference";
-      case operand_sig::kStr: return "a string";
-      case operand_sig::kByte: return "a byte";
-      default: return "a word";
+      case operand_sig::kExpr:
+        return "an expression";
+      case operand_sig::kRef:
+        return "a variable reference";
+      case operand_sig::kStr:
+        return "a string";
+      case operand_sig::kByte:
+        return "a byte";
+      default:
+        return "a word";
     }
   }
 
@@ -239,12 +255,18 @@ struct Assembler {
       std::string_view kind;
       if (!ReadName(c, &kind)) return Fail(".op: expected an operand kind (expr, ref, str, word, byte, bytes)");
       bool ok;
-      if (kind == "expr" || kind == "ref") ok = Expr(c);
-      else if (kind == "str") ok = String(c, false, &out);
-      else if (kind == "word") ok = WordOperand(c);
-      else if (kind == "byte") ok = ByteOperand(c);
-      else if (kind == "bytes") ok = HexBytes(c, false);
-      else return Fail(".op: unknown operand kind '" + std::string(kind) + "'");
+      if (kind == "expr" || kind == "ref")
+        ok = Expr(c);
+      else if (kind == "str")
+        ok = String(c, false, &out);
+      else if (kind == "word")
+        ok = WordOperand(c);
+      else if (kind == "byte")
+        ok = ByteOperand(c);
+      else if (kind == "bytes")
+        ok = HexBytes(c, false);
+      else
+        return Fail(".op: unknown operand kind '" + std::string(kind) + "'");
       if (!ok) return false;
     }
     return Finish(start, ".op");
@@ -284,7 +306,8 @@ struct Assembler {
         line = p.line;
         return Fail("undefined label '" + p.use.name + "'");
       }
-      for (int i = 0; i < 4; ++i) out[p.use.at + static_cast<size_t>(i)] = static_cast<uint8_t>(it->second >> (8 * i));
+      uint32_t v = it->second + p.use.addend;
+      for (int i = 0; i < 4; ++i) out[p.use.at + static_cast<size_t>(i)] = static_cast<uint8_t>(v >> (8 * i));
     }
     return true;
   }
@@ -296,7 +319,7 @@ bool Assemble(std::string_view source, const std::string& file_name, const Assem
               std::vector<uint8_t>* out, std::string* error) {
   out->clear();
   Assembler a{file_name, *out, {}, {}, 0, false, {}};
-  size_t pos = 0;
+  size_t pos = source.substr(0, 3) == "\xEF\xBB\xBF" ? 3 : 0;  // a UTF-8 byte order mark
   while (pos <= source.size()) {
     size_t nl = source.find('\n', pos);
     if (nl == std::string_view::npos) nl = source.size();
@@ -309,6 +332,7 @@ bool Assemble(std::string_view source, const std::string& file_name, const Assem
     out->insert(out->end(), end, end + 4);
   }
   if (a.error.empty()) a.ResolveLabels();
+  if (a.error.empty() && options.labels) options.labels->insert(a.labels.begin(), a.labels.end());
   if (!a.error.empty()) {
     *error = a.error;
     out->clear();

@@ -2,12 +2,15 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
 
 struct AssembleOptions {
   bool append_end = true;  // append end_of_text
+  // When set, receives every label with its offset from the text start.
+  std::map<std::string, uint32_t>* labels = nullptr;
 };
 
 // Assembles `source`; on failure returns false with `error` as

@@ -21,11 +21,26 @@ std::string LabelName(uint32_t offset) {
 // out (else, case, ...), anything else leaves the depth.
 int BlockRole(uint16_t opcode) {
   switch (opcode) {
-    case 0x21d: case 0x222: case 0x223: case 0x225: case 0x228: case 0x229: case 0x22e:
+    case 0x21d:
+    case 0x222:
+    case 0x223:
+    case 0x225:
+    case 0x228:
+    case 0x229:
+    case 0x22e:
       return 1;  // switch while do if for
-    case 0x21e: case 0x224: case 0x226: case 0x227: case 0x22d: case 0x22f:
+    case 0x21e:
+    case 0x224:
+    case 0x226:
+    case 0x227:
+    case 0x22d:
+    case 0x22f:
       return -1;  // endswitch endwhile loop endif endfor
-    case 0x21f: case 0x220: case 0x22a: case 0x22b: case 0x22c:
+    case 0x21f:
+    case 0x220:
+    case 0x22a:
+    case 0x22b:
+    case 0x22c:
       return 0;  // case default else elseif
   }
   return 2;
@@ -37,7 +52,7 @@ bool EndsWithEndOfText(const uint8_t* p, size_t n) {
 
 }  // namespace
 
-std::string DisassembleImage(const uint8_t* image, size_t size) {
+std::string DisassembleImage(const uint8_t* image, size_t size, const DisassembleOptions& options) {
   // Pass 1: instruction starts and the offsets that operands name.
   std::set<uint32_t> starts, wanted;
   OffsetNamer collect = [&](uint32_t off) {
@@ -54,14 +69,26 @@ std::string DisassembleImage(const uint8_t* image, size_t size) {
   }
   size_t clean_end = pos;  // where whole instructions stop
   // The final end_of_text is the one the assembler appends.
-  bool implied_end = clean_end == size && EndsWithEndOfText(image, size) && starts.count(static_cast<uint32_t>(size - 4));
+  bool implied_end =
+      clean_end == size && EndsWithEndOfText(image, size) && starts.count(static_cast<uint32_t>(size - 4));
   size_t body_end = implied_end ? size - 4 : clean_end;
-  std::set<uint32_t> labels;
-  for (uint32_t off : wanted)
-    if (starts.count(off) || (implied_end && off == body_end)) labels.insert(off);
+  // A target 4 bytes into an instruction is the data after its header (the
+  // file names of gosub_text_table): it is written @label+4.
+  std::set<uint32_t> labels, data;
+  for (uint32_t off : wanted) {
+    if (starts.count(off) || (implied_end && off == body_end))
+      labels.insert(off);
+    else if (off >= 4 && starts.count(off - 4) && off - 4 < body_end)
+      data.insert(off - 4);
+  }
+  labels.insert(data.begin(), data.end());
 
   // Pass 2: the text.
-  OffsetNamer name = [&](uint32_t off) { return labels.count(off) ? LabelName(off) : std::string(); };
+  OffsetNamer name = [&](uint32_t off) {
+    if (labels.count(off)) return LabelName(off);
+    if (off >= 4 && data.count(off - 4)) return LabelName(off - 4) + "+4";
+    return std::string();
+  };
   std::string out;
   if (!implied_end) out += ".no_end\n";
   pos = 0;
@@ -72,11 +99,18 @@ std::string DisassembleImage(const uint8_t* image, size_t size) {
     int role = BlockRole(static_cast<uint16_t>(image[pos] | image[pos + 1] << 8));
     if (role == -1 && depth > 0) --depth;
     int indent = role == 0 && depth > 0 ? depth - 1 : depth;
-    out += std::string(2 + 2 * static_cast<size_t>(indent < 16 ? indent : 16), ' ') + line + "\n";
+    out += std::string(2 + 2 * static_cast<size_t>(indent < 16 ? indent : 16), ' ') + line;
+    if (options.offsets) {
+      char buf[24];
+      std::snprintf(buf, sizeof buf, "  ; %04zx", pos);
+      out += buf;
+    }
+    out += "\n";
     if (role == 1) ++depth;
     pos += n;
   }
-  if (implied_end && labels.count(static_cast<uint32_t>(body_end))) out += LabelName(static_cast<uint32_t>(body_end)) + ":\n";
+  if (implied_end && labels.count(static_cast<uint32_t>(body_end)))
+    out += LabelName(static_cast<uint32_t>(body_end)) + ":\n";
   // Bytes after the last whole instruction.
   for (size_t i = clean_end; i < size; i += kBytesPerLine) {
     out += "  .bytes";
@@ -90,8 +124,8 @@ std::string DisassembleImage(const uint8_t* image, size_t size) {
   return out;
 }
 
-bool ScriptImageFromFile(const std::vector<uint8_t>& file, bool force_raw, std::vector<uint8_t>* image,
-                         bool* packed, std::string* error) {
+bool ScriptImageFromFile(const std::vector<uint8_t>& file, bool force_raw, std::vector<uint8_t>* image, bool* packed,
+                         std::string* error) {
   *packed = false;
   LzssHeader h;
   if (!force_raw && IsLzssMember(file.data(), file.size()) && ReadLzssHeader(file.data(), file.size(), &h)) {

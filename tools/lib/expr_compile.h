@@ -12,6 +12,7 @@
 struct LabelUse {
   size_t at;  // offset of the 4-byte slot in the output
   std::string name;
+  uint32_t addend = 0;  // @label+N in word operands
 };
 
 // Compiles one expression at the cursor (it stops before a ',' or the end of
