@@ -257,6 +257,31 @@ TEST(EventsInput, WindowSizeSnapsToWholePercent) {
   EXPECT_EQ(e.runtime.window.stored_w, 640);
 }
 
+TEST(EventsInput, WheelListsAndTheMaximiseBoxPostCommands) {
+  ScriptRun r;
+  ASSERT_TRUE(r.Load("do\nloop 1\n"));
+  Engine& e = r.e;
+  RuntimeState& rt = e.runtime;
+  rt.wheel_forward[0] = WheelEntry{0x100, kVkUp, 0};       // a key down
+  rt.wheel_forward[3] = WheelEntry{0x111, 0x10042, 0};     // a command (low word)
+  rt.wheel_backward[1] = WheelEntry{0x101, kVkDown, 0};    // a key up
+  MainWndProc(e, Ev(HostEventKind::kMouseWheel, 120));
+  HostEvent got;
+  EXPECT_FALSE(r.host.TakeEvent(HostEventKind::kKeyDown, HostEventKind::kCommand, false, &got));  // mapping off
+  rt.wheel_map_enabled = 1;
+  MainWndProc(e, Ev(HostEventKind::kMouseWheel, 120));
+  MainWndProc(e, Ev(HostEventKind::kMouseWheel, -120));
+  MainWndProc(e, Ev(HostEventKind::kMaximize));
+  std::vector<std::pair<HostEventKind, int32_t>> posted;
+  while (r.host.TakeEvent(HostEventKind::kKeyDown, HostEventKind::kCommand, true, &got))
+    posted.push_back({got.kind, got.code});
+  std::vector<std::pair<HostEventKind, int32_t>> want = {{HostEventKind::kKeyDown, kVkUp},
+                                                         {HostEventKind::kCommand, 0x42},
+                                                         {HostEventKind::kKeyUp, kVkDown},
+                                                         {HostEventKind::kCommand, 0xFFFD}};
+  EXPECT_EQ(posted, want);
+}
+
 TEST(EventsInput, AboutBoxShowsTheVersionLineThenWaitsForRelease) {
   TestGame g;
   g.Text("GAME.VER", "Version 1.25\tbuild\r\nsecond line\r\n");
