@@ -389,7 +389,8 @@ int RunPlayer(const PlayerOptions& opt, HostFactory window_host) {
     return kExitNoStart;
   }
   e.storage.game_dir = e.runtime.game.dir;
-  e.storage.save_dir = opt.save_dir.empty() ? e.runtime.game.dir : opt.save_dir;
+  // Empty: start-up picks the per-game directory once the caption is known.
+  e.storage.save_dir = opt.save_dir;
 
   std::unique_ptr<Host> host;
   if (!opt.headless && window_host) {

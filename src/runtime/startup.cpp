@@ -20,6 +20,8 @@
 #include "storage/file_access.h"
 #include "storage/load_file.h"
 #include "storage/registry.h"
+#include "storage/save_game.h"
+#include "platform/files/file_system.h"
 
 namespace {
 
@@ -108,6 +110,15 @@ int ClearNames(Engine& e) {
 
 int DataDirectories(Engine& e) {
   e.storage.game_dir = e.runtime.game.dir;
+  // Everything the game writes goes to its own directory, never into the
+  // game directory, which may be read-only or a disc image.
+  if (e.storage.save_dir.empty()) {
+    std::string name = e.runtime.game.dir;
+    while (name.size() > 1 && name.back() == '/') name.pop_back();
+    name.erase(0, name.rfind('/') + 1);
+    e.storage.save_dir = DefaultSaveDir(GameId(e.runtime.settings.value[1], name));
+  }
+  LogWrite(e.log, LogLevel::kInfo, "start-up: game files written to %s", e.storage.save_dir.c_str());
   InitDataDirs(e);
   if (!ReadDataDirsFromRegistry(e)) return Fail(e, "data directories", "the install location cannot be read");
   return 1;
@@ -203,6 +214,7 @@ int InitNext(Engine& e) { return RunSteps(e, kInitNext); }
 void EngineReset(Engine& e) {
   RefreshFrameMetrics(e);
   ScriptReset(e);
+  ResetSaveSnapshot(e);
   // Blit, text drawing and save-snapshot state, hot areas and animation join
   // here as their subsystems arrive.
   RuntimeState& r = e.runtime;
