@@ -46,11 +46,16 @@ TEST(StorageArchive, ListFormOpensAtStartWithOrWithoutTags) {
   EXPECT_EQ(Member(f.e, "BG01.BMP"), "picture");
   ASSERT_EQ(f.e.storage.archive.index.tags.size(), 2u);
   EXPECT_EQ(f.e.storage.archive.index.tags[0].date, 0x2a21);
-  // Setting 18 empty (a byte from 0x80 up counts as empty): no tag table.
-  SetListSettings(f.e, "MOLPE.DAT", "MOLPE.LST", "\x81");
+  // Setting 18 empty (it starts with a control character): no tag table.
+  SetListSettings(f.e, "MOLPE.DAT", "MOLPE.LST", "\x01");
   ASSERT_EQ(OpenArchiveAtStart(f.e, "GAME.EXE"), 1);
   EXPECT_TRUE(f.e.storage.archive.open);
   EXPECT_TRUE(f.e.storage.archive.index.tags.empty());
+  // A name that starts with a double-byte character is a name, not empty:
+  // its tag file is missing, so no archive is used.
+  SetListSettings(f.e, "MOLPE.DAT", "MOLPE.LST", "\x95\x5cTAG");
+  ASSERT_EQ(OpenArchiveAtStart(f.e, "GAME.EXE"), 1);
+  EXPECT_FALSE(f.e.storage.archive.open);
   EXPECT_EQ(f.host.boxes.size(), 0u);
 }
 

@@ -127,17 +127,9 @@ int DataDirectories(Engine& e) {
 // Settings 7, 8 and 18: "EXE" for an archive appended to the executable,
 // otherwise the list form when 7 and 8 are given.
 int Archive(Engine& e) {
-  const Settings& s = e.runtime.settings;
-  if (strcasecmp(s.value[7], "EXE") == 0) {
-    const std::string& exe = e.runtime.game.exe_path;
-    std::string name = exe.substr(exe.rfind('/') + 1);
-    if (exe.empty() || !OpenArchiveAppended(e, name.c_str()))
-      return Fail(e, "archive", "no archive appended to the executable");
-    return 1;
-  }
-  if (SettingEmpty(s, 7) || SettingEmpty(s, 8)) return 1;
-  if (!OpenArchive(e, s.value[7], s.value[8], SettingEmpty(s, 18) ? nullptr : s.value[18], false))
-    return Fail(e, "archive", std::string("cannot open ") + s.value[7]);
+  const std::string& exe = e.runtime.game.exe_path;
+  std::string name = exe.empty() ? std::string() : exe.substr(exe.rfind('/') + 1);
+  if (!OpenArchiveAtStart(e, name.c_str())) return Fail(e, "archive", "the archive cannot be opened");
   return 1;
 }
 

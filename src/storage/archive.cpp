@@ -7,6 +7,7 @@
 
 #include "platform/host.h"
 #include "runtime/engine.h"
+#include "runtime/settings.h"
 #include "runtime/error_box.h"
 #include "storage/file_access.h"
 
@@ -34,9 +35,6 @@ bool ReadWhole(Engine& e, int h, const char* name, std::vector<uint8_t>* out) {
     if (ErrorBox2(e, name, " が open できません", kWarnRetry) != kIdRetry) return false;
   }
 }
-
-// Settings 7, 8 and 18 count as empty below 0x20 as a signed byte.
-bool SettingEmpty(const char* s) { return static_cast<signed char>(s[0]) < 0x20; }
 
 bool EqualsNoCase(const char* a, const char* b) {
   for (; *a && *b; ++a, ++b) {
@@ -169,6 +167,6 @@ int OpenArchiveAppended(Engine& e, const char* path) {
 int OpenArchiveAtStart(Engine& e, const char* exe_name) {
   const Settings& s = e.runtime.settings;
   if (EqualsNoCase(s.value[7], "EXE")) return OpenArchiveAppended(e, exe_name);
-  if (SettingEmpty(s.value[7]) || SettingEmpty(s.value[8])) return 1;
-  return OpenArchive(e, s.value[7], s.value[8], SettingEmpty(s.value[18]) ? nullptr : s.value[18], false);
+  if (SettingEmpty(s, 7) || SettingEmpty(s, 8)) return 1;
+  return OpenArchive(e, s.value[7], s.value[8], SettingEmpty(s, 18) ? nullptr : s.value[18], false);
 }
