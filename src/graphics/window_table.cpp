@@ -229,7 +229,7 @@ void RestackWindows(Engine& e) {
   Key keys[kWindowCount];
   for (int n = 0; n < kWindowCount; ++n) {
     const SubWin& w = g.windows[n];
-    bool real = n != kMainWindow && IsRealWindow(w) && w.surface;
+    bool real = n != kMainWindow && IsRealWindow(w);
     keys[n] = {real ? int64_t{w.zorder} : INT64_MAX, n};
   }
   std::stable_sort(keys, keys + kWindowCount, [](const Key& a, const Key& b) { return a.key < b.key; });
