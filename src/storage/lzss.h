@@ -28,3 +28,12 @@ void FillLzssRing(uint8_t ring[kLzssRingSize]);
 // the output is complete the rest of the output is zero-filled and the
 // result is kTruncated.
 LzssStatus LzssDecode(const uint8_t* member, size_t member_len, uint8_t* out, size_t out_len);
+
+// True when the first word equals the length minus 8: the test by which a
+// loader recognises a packed file.
+bool IsLzssMember(const uint8_t* data, size_t len);
+
+// The most output a stream of packed_length bytes can produce (eight
+// 18-byte matches per 17-byte group). A header that claims more is damaged;
+// callers check it before allocating the output.
+uint64_t LzssMaxUnpackedLength(uint64_t packed_length);

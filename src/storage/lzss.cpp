@@ -1,0 +1,145 @@
+#include "storage/lzss.h"
+
+#include <cstring>
+
+// The decoder writes straight into the output and reads matches back from
+// it: the ring holds the last 4096 output bytes at index (0xFEE + k) & 0xFFF,
+// so a ring position is a distance of 1 to 4096 bytes back in the output.
+// Only a reference reaching before the first output byte reads the pre-fill,
+// which stays untouched in a local ring until then.
+
+namespace {
+
+uint32_t Get32(const uint8_t* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24); }
+
+// Distance back from output position o to ring position pos.
+size_t Distance(size_t o, unsigned pos) {
+  return ((static_cast<size_t>(kLzssRingStart) + o - pos - 1) & (kLzssRingSize - 1)) + 1;
+}
+
+// A copy that may reach into the pre-fill or overlap itself; byte by byte.
+void CopySlow(const uint8_t* ring, uint8_t* out, size_t o, size_t dist, size_t n) {
+  for (size_t k = 0; k < n; ++k, ++o) {
+    if (o >= dist) {
+      out[o] = out[o - dist];
+    } else {
+      out[o] = ring[(kLzssRingStart + o - dist) & (kLzssRingSize - 1)];
+    }
+  }
+}
+
+// Worst-case output of one group in the fast path: eight matches each
+// copied in three 8-byte steps.
+constexpr size_t kFastOutRoom = 8 * 24;
+constexpr size_t kFastInRoom = 1 + 8 * 2;
+
+}  // namespace
+
+bool ReadLzssHeader(const uint8_t* member, size_t member_len, LzssHeader* out) {
+  if (member == nullptr || member_len < kLzssHeaderSize) return false;
+  out->packed_length = Get32(member);
+  out->unpacked_length = Get32(member + 4);
+  return true;
+}
+
+void FillLzssRing(uint8_t ring[kLzssRingSize]) {
+  int i = 0;
+  for (int v = 0; v < 256; ++v)
+    for (int k = 0; k < 13; ++k) ring[i++] = static_cast<uint8_t>(v);
+  for (int v = 0; v < 256; ++v) ring[i++] = static_cast<uint8_t>(v);
+  for (int v = 255; v >= 0; --v) ring[i++] = static_cast<uint8_t>(v);
+  std::memset(ring + 0xF00, 0x00, 0x80);
+  std::memset(ring + 0xF80, 0x20, 0x6E);
+  std::memset(ring + 0xFEE, 0x00, 18);
+}
+
+bool IsLzssMember(const uint8_t* data, size_t len) {
+  return data != nullptr && len >= kLzssHeaderSize && Get32(data) == len - kLzssHeaderSize;
+}
+
+uint64_t LzssMaxUnpackedLength(uint64_t packed_length) {
+  uint64_t rest = packed_length % kFastInRoom;
+  return packed_length / kFastInRoom * 144 + (rest > 0 ? (rest - 1) / 2 * 18 : 0);
+}
+
+LzssStatus LzssDecode(const uint8_t* member, size_t member_len, uint8_t* out, size_t out_len) {
+  LzssHeader h;
+  if (!ReadLzssHeader(member, member_len, &h)) {
+    if (out_len > 0) std::memset(out, 0, out_len);
+    return LzssStatus::kTruncated;
+  }
+  if (out_len == 0) return LzssStatus::kOk;
+
+  const uint8_t* in = member + kLzssHeaderSize;
+  size_t in_len = member_len - kLzssHeaderSize;
+  if (h.packed_length < in_len) in_len = h.packed_length;
+
+  uint8_t ring[kLzssRingSize];
+  FillLzssRing(ring);
+
+  size_t i = 0;
+  size_t o = 0;
+
+  // Whole groups while both the input and the output have room for the
+  // largest group: no bounds checks inside.
+  while (in_len - i >= kFastInRoom && out_len - o >= kFastOutRoom) {
+    unsigned flags = in[i++];
+    if (flags == 0xFF) {
+      std::memcpy(out + o, in + i, 8);
+      i += 8;
+      o += 8;
+      continue;
+    }
+    for (int bit = 0; bit < 8; ++bit, flags >>= 1) {
+      if (flags & 1) {
+        out[o++] = in[i++];
+        continue;
+      }
+      unsigned b1 = in[i];
+      unsigned b2 = in[i + 1];
+      i += 2;
+      unsigned pos = b1 | ((b2 & 0xF0) << 4);
+      size_t n = (b2 & 0x0F) + 3;
+      size_t dist = Distance(o, pos);
+      if (o >= dist && dist >= 8) {
+        // Each 8-byte step reads only bytes already written; the overshoot
+        // lies inside the group's room and is overwritten by what follows.
+        uint8_t* d = out + o;
+        const uint8_t* s = d - dist;
+        std::memcpy(d, s, 8);
+        std::memcpy(d + 8, s + 8, 8);
+        if (n > 16) std::memcpy(d + 16, s + 16, 8);
+      } else {
+        CopySlow(ring, out, o, dist, n);
+      }
+      o += n;
+    }
+  }
+
+  // The tail: every byte checked; the last match is cut to fit.
+  while (o < out_len && i < in_len) {
+    unsigned flags = in[i++];
+    for (int bit = 0; bit < 8 && o < out_len; ++bit, flags >>= 1) {
+      if (flags & 1) {
+        if (i >= in_len) break;
+        out[o++] = in[i++];
+        continue;
+      }
+      if (in_len - i < 2) {
+        i = in_len;
+        break;
+      }
+      unsigned b1 = in[i];
+      unsigned b2 = in[i + 1];
+      i += 2;
+      unsigned pos = b1 | ((b2 & 0xF0) << 4);
+      size_t n = (b2 & 0x0F) + 3;
+      if (n > out_len - o) n = out_len - o;
+      CopySlow(ring, out, o, Distance(o, pos), n);
+      o += n;
+    }
+  }
+  if (o >= out_len) return LzssStatus::kOk;
+  std::memset(out + o, 0, out_len - o);
+  return LzssStatus::kTruncated;
+}

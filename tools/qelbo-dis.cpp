@@ -1,0 +1,82 @@
+// qelbo-dis: prints a compiled so4 script as assembly source.
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "disassembler.h"
+
+namespace {
+
+const char kUsage[] =
+    u8"usage: qelbo-dis [--raw] [-o OUT] FILE\n"
+    u8"\n"
+    u8"Prints a compiled so4 script (LZSS-packed or a plain instruction image,\n"
+    u8"told apart by the first word) as assembly that qelbo-as turns back into\n"
+    u8"the identical instruction image.\n"
+    u8"\n"
+    u8"  --raw      take the file as a plain image even if it looks packed\n"
+    u8"  -o OUT     write to OUT instead of standard output\n"
+    u8"  -h, --help show this help\n";
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string in, out;
+  bool raw = false;
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    if (a == "-h" || a == "--help") {
+      std::fputs(kUsage, stdout);
+      return 0;
+    } else if (a == "--raw") {
+      raw = true;
+    } else if (a == "-o") {
+      if (++i >= argc) {
+        std::fputs(u8"qelbo-dis: -o needs a file name\n", stderr);
+        return 2;
+      }
+      out = argv[i];
+    } else if (!a.empty() && a[0] == '-') {
+      std::fprintf(stderr, u8"qelbo-dis: unknown option %s\n%s", a.c_str(), kUsage);
+      return 2;
+    } else if (in.empty()) {
+      in = a;
+    } else {
+      std::fputs(u8"qelbo-dis: only one file is disassembled at a time\n", stderr);
+      return 2;
+    }
+  }
+  if (in.empty()) {
+    std::fputs(kUsage, stderr);
+    return 2;
+  }
+  std::ifstream f(in, std::ios::binary);
+  if (!f) {
+    std::fprintf(stderr, u8"qelbo-dis: cannot open %s\n", in.c_str());
+    return 1;
+  }
+  std::vector<uint8_t> file((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+  std::vector<uint8_t> image;
+  bool packed = false;
+  std::string error;
+  if (!ScriptImageFromFile(file, raw, &image, &packed, &error)) {
+    std::fprintf(stderr, u8"qelbo-dis: %s: %s\n", in.c_str(), error.c_str());
+    return 1;
+  }
+  std::string text = u8"; " + in + (packed ? u8" (LZSS-packed, " : u8" (raw, ") + std::to_string(image.size()) +
+                     u8" bytes)\n" + DisassembleImage(image.data(), image.size());
+  if (out.empty()) {
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    return 0;
+  }
+  std::ofstream o(out, std::ios::binary | std::ios::trunc);
+  o << text;
+  o.close();
+  if (!o) {
+    std::fprintf(stderr, u8"qelbo-dis: cannot write %s\n", out.c_str());
+    return 1;
+  }
+  return 0;
+}
