@@ -215,7 +215,7 @@ TEST(GfxBlit, ClippedBlitsKeepGuardBytes) {
     ToneCopy(g.e, 0x404040, 1, r[0], r[1], r[2], r[3], 3, r[1], r[0], 1);
     MaskBlend(g.e, 1, r[0], r[1], 3, 0, 0, 1, r[1], r[0], r[2], r[3], 3, 2, 2, 1);
     CmpCopy(g.e, 2, r[0], r[1], 2, 1, 1, r[2], r[3], 1, r[1], r[0], 1);
-    DrawLine(g.e, 2, 9, r[0], r[1], r[0] + r[2], r[1] + r[3]);
+    DrawLine(g.e, 2, 9, r[0], r[1], r[2], r[3]);
     RefreshRect(g.e, 1, r[0], r[1], r[2], r[3]);
     ShowRectOn(g.e, 1, r[0], r[1], r[2], r[3], 0, r[1], r[0]);
   }

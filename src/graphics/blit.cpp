@@ -310,8 +310,8 @@ void DrawLine(Engine& e, int win, int32_t index, int32_t x1, int32_t y1, int32_t
   }
   if (!IsRealWindow(*w) && win != kMainWindow) return;
   if (w->type != 1) return;
-  auto clampx = [&](int32_t v) { return std::clamp(v, 0, std::max(w->width - 1, 0)); };
-  auto clampy = [&](int32_t v) { return std::clamp(v, 0, std::max(w->height - 1, 0)); };
+  auto clampx = [&](int32_t v) { return std::clamp(v, 0, s.width - 1); };
+  auto clampy = [&](int32_t v) { return std::clamp(v, 0, s.height - 1); };
   int32_t left = clampx(std::min(x1, x2)), right = clampx(std::max(x1, x2));
   int32_t top = clampy(std::min(y1, y2)), bottom = clampy(std::max(y1, y2));
   RepaintRect(e, win, left, top, right - left + 1, bottom - top + 1);

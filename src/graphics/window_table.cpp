@@ -27,6 +27,9 @@ bool IsRealWindow(const SubWin& w) { return w.type == 1 && w.layer.id != 0; }
 
 namespace {
 
+// Record fields wrap like the 32-bit values scripts store in them.
+int32_t Wrap(int64_t v) { return static_cast<int32_t>(static_cast<uint32_t>(v)); }
+
 FrameMetrics Metrics(Engine& e) { return e.host ? e.host->GetFrameMetrics() : FrameMetrics{}; }
 
 void ClearTextFields(SubWin& w) {
@@ -50,11 +53,11 @@ void ClampToScreen(Engine& e, SubWin& w) {
   y = std::min<int64_t>(y, m.cy_fullscreen - w.zoomed_frame_height / 4);
   x = std::max<int64_t>(x, -3 * int64_t{w.zoomed_frame_width} / 4);
   y = std::max<int64_t>(y, -3 * int64_t{w.zoomed_frame_height} / 4);
-  w.layer.x = static_cast<int32_t>(x + fw);
-  w.layer.y = static_cast<int32_t>(y + top);
+  w.layer.x = Wrap(x + fw);
+  w.layer.y = Wrap(y + top);
 }
 
-int32_t Scale(int32_t v, int32_t percent) { return static_cast<int32_t>(int64_t{v} * percent / 100); }
+int32_t Scale(int32_t v, int32_t percent) { return Wrap(int64_t{v} * percent / 100); }
 
 }  // namespace
 
@@ -168,10 +171,10 @@ void WindowGeometry(Engine& e, SubWin& w) {
   int32_t top = WindowTopAllowance(m, w.style, w.ex_style);
   w.zoomed_width = Scale(w.width, e.graphics.zoom_x.percent);
   w.zoomed_height = Scale(w.height, e.graphics.zoom_y.percent);
-  w.frame_width = w.width + 2 * fw;
-  w.frame_height = w.height + fh + top;
-  w.zoomed_frame_width = w.frame_width + w.zoomed_width - w.width;
-  w.zoomed_frame_height = fh + top + w.zoomed_height;
+  w.frame_width = Wrap(int64_t{w.width} + 2 * fw);
+  w.frame_height = Wrap(int64_t{w.height} + fh + top);
+  w.zoomed_frame_width = Wrap(int64_t{w.frame_width} + w.zoomed_width - w.width);
+  w.zoomed_frame_height = Wrap(int64_t{fh} + top + w.zoomed_height);
 }
 
 int SetupWindow(Engine& e, int n, uint32_t zorder, int32_t x, int32_t y) {
