@@ -6,6 +6,7 @@
 #include "graphics/blend_tables.h"
 #include "graphics/blit_clip.h"
 #include "graphics/compositor.h"
+#include "graphics/pixel_rows.h"
 #include "graphics/window_table.h"
 #include "platform/host.h"
 #include "runtime/engine.h"
@@ -180,13 +181,7 @@ void CopyRows(const PixelCopy& pc, Plane& s, Plane& d, const ClipBox& b) {
         dp[2] = static_cast<uint8_t>(c >> 16);
       }
     } else {
-      const uint8_t k0 = pc.key[0], k1 = pc.key[1], k2 = pc.key[2];
-      for (int32_t i = 0; i < n; ++i, sp += 3, dp += 3) {
-        if (sp[0] == k0 && sp[1] == k1 && sp[2] == k2) continue;
-        dp[0] = sp[0];
-        dp[1] = sp[1];
-        dp[2] = sp[2];
-      }
+      KeyCopyRow24(dp, sp, n, pc.key);
     }
   }
 }
