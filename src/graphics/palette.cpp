@@ -148,3 +148,21 @@ int TogglePaletteWindow(Engine& e) {
   }
   return 0;
 }
+
+void RealizeForWindow(Engine& e, int n) {
+  Surface* s = WinSurface(e, n);
+  if (s) RepaintRect(e, n, 0, 0, s->width, s->height);
+}
+
+int QueryNewPalette(Engine& e, int focus, int receiving) {
+  SubWin* f = Win(e, focus);
+  if (f) {
+    if (f->palette_active == 1) return 0;
+    f->palette_active = 1;
+  } else {
+    for (SubWin& w : e.graphics.windows) w.palette_active = 0;
+    if (SubWin* r = Win(e, receiving)) r->palette_active = 1;
+  }
+  RealizeForWindow(e, receiving);
+  return 1;
+}

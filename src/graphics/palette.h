@@ -35,6 +35,12 @@ uint8_t LevelMix(uint8_t v, uint8_t ck, int32_t d);
 // The palette window (debug key Shift+P): created or destroyed. 0, or -1
 // after the fatal stop.
 int TogglePaletteWindow(Engine& e);
+// The window shows its surface again with the present palette (the
+// invalidation after a realisation).
+void RealizeForWindow(Engine& e, int n);
+// WM_QUERYNEWPALETTE of window `receiving`; `focus` is the table window with
+// the keyboard focus, or -1. Returns the message's answer (0 or 1).
+int QueryNewPalette(Engine& e, int focus, int receiving);
 // COLORREF (0x00BBGGRR) <-> base colour (0x00RRGGBB).
 inline uint32_t SwapRedBlue(uint32_t c) {
   return ((c & 0xff) << 16) | (c & 0xff00) | ((c >> 16) & 0xff);
