@@ -117,9 +117,9 @@ struct PaletteState {
   uint16_t game_version = 0x300;
   PaletteEntry game[256];  // GamePalette
   uint8_t fade_flags[256] = {};
-  uint32_t handle = 0;         // the palette object; replaced by every apply
-  uint64_t apply_count = 0;    // palette realisations so far
-  bool apply_later = false;    // palette-applied-later flag
+  uint32_t handle = 0;                     // the palette object; replaced by every apply
+  uint64_t apply_count = 0;                // palette realisations so far
+  bool apply_later = false;                // palette-applied-later flag
   int32_t window_x = 240, window_y = 400;  // palette window offset
 };
 

@@ -42,6 +42,4 @@ void RealizeForWindow(Engine& e, int n);
 // the keyboard focus, or -1. Returns the message's answer (0 or 1).
 int QueryNewPalette(Engine& e, int focus, int receiving);
 // COLORREF (0x00BBGGRR) <-> base colour (0x00RRGGBB).
-inline uint32_t SwapRedBlue(uint32_t c) {
-  return ((c & 0xff) << 16) | (c & 0xff00) | ((c >> 16) & 0xff);
-}
+inline uint32_t SwapRedBlue(uint32_t c) { return ((c & 0xff) << 16) | (c & 0xff00) | ((c >> 16) & 0xff); }
