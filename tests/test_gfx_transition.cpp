@@ -108,3 +108,23 @@ TEST_F(TransitionTest, ReplacedWindowEndsTransition) {
   EngineStep(g.e);
   EXPECT_EQ(RunMode(g.e), 0);
 }
+
+// A tick that enters an event leaves run mode 0 on top: the transition waits
+// and resumes once the event script has returned.
+TEST_F(TransitionTest, EventDuringTransitionWaits) {
+  RegisterTransitionModes(g.e, [](Engine& e) {
+    if (e.graphics.blit.copy.phase != 2) return 0;
+    PushMode(e, 0);
+    return 1;
+  });
+  ASSERT_EQ(CopyRect(g.e, 2, -1, 0, 2, 0, 0, 16, 12, 1, 0, 0, 1), 1);
+  ASSERT_TRUE(PushMode(g.e, 3));
+  EngineStep(g.e);
+  EngineStep(g.e);
+  EXPECT_EQ(g.e.graphics.blit.copy.phase, 2);
+  EngineStep(g.e);  // the event enters
+  EXPECT_EQ(RunMode(g.e), 0);
+  EXPECT_EQ(g.e.graphics.blit.copy.phase, 2);
+  PopMode(g.e);  // return_event
+  EXPECT_EQ(RunMode(g.e), 3);
+}

@@ -63,6 +63,6 @@ void ResetBlitState(Engine& e);
 void ResetTransitionPatterns(Engine& e);
 int ClsStep(Engine& e);
 int CopyStep(Engine& e);
-// Installs the handlers of run modes 2 and 3: the engine tick (1 = go on,
-// 0 = stopping), then ClsStep or CopyStep.
-void RegisterTransitionModes(Engine& e, int (*engine_tick)(Engine&));
+// Installs the handlers of run modes 2 and 3: the engine tick of a waiting
+// mode (non-zero: the step ends now), then ClsStep or CopyStep.
+void RegisterTransitionModes(Engine& e, int (*tick_for_wait)(Engine&));

@@ -162,5 +162,5 @@ struct GraphicsState {
   PaletteState palette;
   BlitState blit;
   Compositor screen;
-  int (*engine_tick)(Engine&) = nullptr;  // run before each transition step
+  int (*engine_tick)(Engine&) = nullptr;  // before each transition step; non-zero ends the step
 };

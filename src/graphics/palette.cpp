@@ -102,16 +102,17 @@ void SetPaletteEntry(Engine& e, int64_t index, uint32_t value) {
 }
 
 // A negative step moves towards the target like a positive one.
-void PaletteFadeStep(Engine& e) {
+int PaletteFadeStep(Engine& e) {
   int64_t level = LevelVar(e, kVarPaletteLevel);
   int64_t target = LevelVar(e, kVarPaletteTarget);
   int64_t step = LevelVar(e, kVarPaletteStep);
-  if (level == target || step == 0) return;
+  if (level == target || step == 0) return 1;
   if (step < 0) step = -step;
   level = level < target ? std::min(level + step, target) : std::max(level - step, target);
   SetLevelVar(e, kVarPaletteLevel, static_cast<int32_t>(level));
   ApplyPaletteLevel(e);
   ApplyPalette(e);
+  return 1;
 }
 
 bool PaletteFadeDone(Engine& e) {

@@ -23,8 +23,8 @@ void ApplyPalette(Engine& e);
 void ApplyPaletteLevel(Engine& e);
 // Stores base colour `index` (0x00RRGGBB); indexes outside 0-255 are ignored.
 void SetPaletteEntry(Engine& e, int64_t index, uint32_t value);
-// One tick of the automatic fade.
-void PaletteFadeStep(Engine& e);
+// One tick of the automatic fade. Returns 1 (a step of the engine tick).
+int PaletteFadeStep(Engine& e);
 bool PaletteFadeDone(Engine& e);
 // The palette-applied-later flag: set after a resize or a display change,
 // honoured by the next engine step.

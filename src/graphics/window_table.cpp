@@ -31,7 +31,6 @@ namespace {
 // Record fields wrap like the 32-bit values scripts store in them.
 int32_t Wrap(int64_t v) { return static_cast<int32_t>(static_cast<uint32_t>(v)); }
 
-
 void ClearTextFields(SubWin& w) {
   w.area_width = w.width;
   w.area_height = w.height;
