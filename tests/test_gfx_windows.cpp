@@ -79,6 +79,11 @@ TEST(GfxWindows, QuietDrawingShowsOnRefresh) {
   RefreshRect(g.e, 1, 0, 0, 3, 3);
   ComposeFrame(g.e);
   EXPECT_EQ(g.e.graphics.screen.composed_pixels - before, 9u);
+  // The host gets the composed canvas.
+  PresentFrame(g.e);
+  ASSERT_EQ(g.t.host.frame_w, 64);
+  ASSERT_EQ(g.t.host.frame_h, 48);
+  EXPECT_EQ(g.t.host.frame[(31 * 64 + 31) * 3 + 2], 0xff);
 }
 
 TEST(GfxWindows, ChangeWindowKeepsPixelsAndPosition) {

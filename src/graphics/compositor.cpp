@@ -164,6 +164,7 @@ SurfaceView ComposeFrame(Engine& e) {
     MarkAllDirty(e);
   }
   Rect all{0, 0, c.w, c.h};
+  if (c.dirty_count > 0) c.unpresented = true;
   for (int i = 0; i < c.dirty_count; ++i) {
     const DirtyRect& d = c.dirty[i];
     Rect r = Intersect(all, {d.x, d.y, int64_t{d.x} + d.w, int64_t{d.y} + d.h});
@@ -187,7 +188,8 @@ SurfaceView ComposeFrame(Engine& e) {
 
 void PresentFrame(Engine& e) {
   Compositor& c = e.graphics.screen;
-  bool changed = c.dirty_count > 0 || c.canvas.empty();
   SurfaceView v = ComposeFrame(e);
-  if (changed && v.bits && e.host) e.host->Present(v);
+  if (!c.unpresented || !v.bits || !e.host) return;
+  e.host->Present(v);
+  c.unpresented = false;
 }
