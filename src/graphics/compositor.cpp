@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "graphics/pixel_rows.h"
 #include "graphics/window_table.h"
 #include "platform/host.h"
 #include "runtime/engine.h"
@@ -74,12 +75,7 @@ void BlitToLayer(Engine& e, Layer& layer, const Surface& src, int32_t sx, int32_
     if (src.depth == 24) {
       std::memcpy(d, s, static_cast<size_t>(cw) * 3);
     } else {
-      for (int64_t i = 0; i < cw; ++i) {
-        uint32_t c = src.colours[s[i]];
-        d[3 * i] = static_cast<uint8_t>(c);
-        d[3 * i + 1] = static_cast<uint8_t>(c >> 8);
-        d[3 * i + 2] = static_cast<uint8_t>(c >> 16);
-      }
+      ConvertRow8To24(d, s, cw, src.colours);
     }
   }
   if (layer.visible) {

@@ -177,3 +177,16 @@ void KeyCopyRow24(uint8_t* d, const uint8_t* s, int64_t pixels, const uint8_t ke
 #endif
   KeyCopyRow24Scalar(d + done * 3, s + done * 3, pixels - done, key);
 }
+
+void ConvertRow8To24(uint8_t* d, const uint8_t* s, int64_t pixels, const uint32_t* colours) {
+  // Four-byte stores: the fourth byte is the next pixel's first, written
+  // right after; the last pixel stores three bytes.
+  int64_t i = 0;
+  for (; i + 1 < pixels; ++i) std::memcpy(d + 3 * i, &colours[s[i]], 4);
+  if (i < pixels) {
+    uint32_t c = colours[s[i]];
+    d[3 * i] = static_cast<uint8_t>(c);
+    d[3 * i + 1] = static_cast<uint8_t>(c >> 8);
+    d[3 * i + 2] = static_cast<uint8_t>(c >> 16);
+  }
+}
