@@ -43,6 +43,12 @@ TEST(GfxWindows, StackingOfLayers) {
   EXPECT_EQ(g.Screen(12, 12), 0x00ff00u);        // window 2 over window 3
   EXPECT_EQ(g.Screen(2, 2), 0x0000ffu);          // window 3 over the main window
   EXPECT_EQ(g.Screen(50, 40), 0xffffffu);
+  int32_t lx = 0, ly = 0;
+  EXPECT_EQ(WindowAtPoint(g.e, 16, 16, &lx, &ly), 1);
+  EXPECT_EQ(lx, 1);
+  EXPECT_EQ(WindowAtPoint(g.e, 12, 12, &lx, &ly), 2);
+  EXPECT_EQ(WindowAtPoint(g.e, 50, 40, &lx, &ly), 0);
+  EXPECT_EQ(lx, 50);
   // Memory surfaces are never shown.
   ASSERT_TRUE(g.Make(4, 0, 0, 0, 64, 48, 24));
   Cls(g.e, 0, 0x123456, 1, 4, 0, 0, 64, 48, 1);

@@ -117,6 +117,23 @@ void ExposeBelow(Engine& e, int n) {
   MarkDirty(e, gone.x, gone.y, gone.w, gone.h);
 }
 
+int WindowAtPoint(Engine& e, int32_t x, int32_t y, int32_t* lx, int32_t* ly) {
+  const GraphicsState& g = e.graphics;
+  for (int i = 0; i < g.stack_count; ++i) {
+    const Layer& l = g.windows[g.stack[i]].layer;
+    if (!l.visible || l.front.empty()) continue;
+    int64_t px = int64_t{x} - l.x, py = int64_t{y} - l.y;
+    if (px >= 0 && py >= 0 && px < l.w && py < l.h) {
+      *lx = static_cast<int32_t>(px);
+      *ly = static_cast<int32_t>(py);
+      return g.stack[i];
+    }
+  }
+  *lx = x;
+  *ly = y;
+  return kMainWindow;
+}
+
 void MarkDirty(Engine& e, int32_t x, int32_t y, int32_t w, int32_t h) {
   if (w <= 0 || h <= 0) return;
   Compositor& c = e.graphics.screen;
