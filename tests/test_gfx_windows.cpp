@@ -194,10 +194,10 @@ TEST(GfxWindows, ZoomModes) {
 TEST(GfxWindows, UserGlyphStripAndTextBackground) {
   GfxEngine g;
   ASSERT_TRUE(g.Make(1, 0, 0, 0, 40, 32, 24));
-  g.Put24(1, 0, 0, 0, 0, 1);     // cell 0, top-left: any byte counts
-  g.Put24(1, 31, 15, 9, 0, 0);   // cell 1, bottom-right
-  g.Put24(1, 32, 0, 1, 1, 1);    // cell 2 starts at x 32 (32 + 16 >= 40 ends the row after it)
-  g.Put24(1, 3, 17, 5, 5, 5);    // cell 3 is on the second band
+  g.Put24(1, 0, 0, 0, 0, 1);    // cell 0, top-left: any byte counts
+  g.Put24(1, 31, 15, 9, 0, 0);  // cell 1, bottom-right
+  g.Put24(1, 32, 0, 1, 1, 1);   // cell 2 starts at x 32 (32 + 16 >= 40 ends the row after it)
+  g.Put24(1, 3, 17, 5, 5, 5);   // cell 3 is on the second band
   MakeUserGlyphs(g.e, 1);
   const UserGlyphs& u = g.e.graphics.glyphs;
   EXPECT_TRUE(u.flag);
