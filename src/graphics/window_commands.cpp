@@ -7,6 +7,7 @@
 #include "platform/host.h"
 #include "runtime/error_box.h"
 #include "script/command_table.h"
+#include "text/page_wait.h"
 
 namespace {
 
@@ -117,6 +118,7 @@ void RegisterWindowCommands(CommandTable& t) {
   t.handler[0x00e] = CmdTextHome;
   t.handler[0x00f] = CmdClearTextArea;
   t.handler[0x010] = CmdClearTextHome;
+  t.handler[0x011] = CmdWaitPage;  // wait_page
   t.handler[0x0d9] = CmdMoveTextArea;
   t.handler[0x064] = CmdMakeUserGlyphs;
 }

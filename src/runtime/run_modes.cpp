@@ -5,6 +5,7 @@
 #include "runtime/engine.h"
 #include "script/events.h"
 #include "script/executor.h"
+#include "text/page_wait.h"
 
 namespace {
 
@@ -73,4 +74,5 @@ void RegisterRunModes(Engine& e) {
   SetRunModeHandler(e, 8, AbsoluteWait);  // wait_until
   SetRunModeHandler(e, 11, ReleaseWait);  // after modal boxes and dialogs
   SetRunModeHandler(e, 12, ReleaseWait);  // wait_release
+  RegisterPageWait(e);                    // 6: wait_page and message pages
 }

@@ -1,0 +1,56 @@
+#include "text/page_wait.h"
+
+#include "graphics/text_area.h"
+#include "graphics/window_table.h"
+#include "runtime/engine.h"
+#include "runtime/engine_step.h"
+#include "runtime/mode_stack.h"
+#include "runtime/run_modes.h"
+#include "script/operands.h"
+
+namespace {
+
+constexpr int32_t kPageWaitMode = 6;
+
+// Run mode 6: auto-advance ends the wait by itself on the next step; the
+// step then goes on like a selection's (the tick only).
+int PageWaitMode(Engine& e) {
+  if (e.runtime.auto_advance == 1) {
+    if (!PopMode(e)) return 1;
+    EndPageWait(e);
+  }
+  return TickForWait(e);
+}
+
+}  // namespace
+
+void EndPageWait(Engine& e) {
+  TextState& t = e.text;
+  if (!t.page_full) return;
+  t.page_full = 0;
+  ClearTextArea(e, t.message_window);
+  SubWin* r = Win(e, t.message_window);
+  if (!r) return;
+  if (e.graphics.text_vertical) {
+    r->cursor_x = r->area_x;
+    r->cursor_y = r->line_start;
+  } else {
+    r->cursor_x = r->line_start;
+    r->cursor_y = r->area_y;
+  }
+}
+
+void RegisterPageWait(Engine& e) {
+  SetRunModeHandler(e, kPageWaitMode, PageWaitMode);
+  e.script.events.hooks.page_advanced = EndPageWait;
+}
+
+int CmdWaitPage(Engine& e) {
+  e.script.exec.pc += 4;
+  int32_t n = EvalExpr(e);
+  if (e.script.exec.fault) return -1;
+  e.text.message_window = n;
+  e.text.page_full = 0;
+  if (!PushMode(e, kPageWaitMode)) return -1;
+  return 1;
+}

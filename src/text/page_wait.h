@@ -1,0 +1,12 @@
+// The page wait: wait_page and run mode 6, which the player's key or click
+// (or auto-advance) ends.
+#pragma once
+
+struct Engine;
+
+// Installs run mode 6 and the page-advance reaction.
+void RegisterPageWait(Engine& e);
+// The end of a page wait: a full page is cleared and the cursor goes to the
+// top of the page at the line start.
+void EndPageWait(Engine& e);
+int CmdWaitPage(Engine& e);  // wait_page
