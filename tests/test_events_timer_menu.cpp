@@ -139,3 +139,15 @@ TEST(EventsSaveGame, LoadGameRestartsTheSavedScript) {
 }
 
 }  // namespace
+
+TEST(EventsOff, EachOffCommandTurnsItsEventOffAndGoesOn) {
+  for (const char* off : {"menu_event_off", "exit_event_off", "timer_event_off", "key_event_off"}) {
+    TestGame g;
+    g.Cfg(TestGame::CfgLines());
+    ASSERT_TRUE(g.Script("INIT.SO4", std::string("timer_event @tick\nmenu_event @tick\nkey_event @tick\n") + off +
+                                         "\nlet v[2], 7\ndo\nloop 1\ntick:\nreturn_event\n"));
+    int32_t after = 0;
+    EXPECT_EQ(g.Run({"--ticks", "3"}, [&](Engine& e, Host&) { after = e.script.vars.table[2]; }), kExitTickLimit);
+    EXPECT_EQ(after, 7) << off;
+  }
+}

@@ -41,6 +41,7 @@ int RegisterFile(Engine& e, int32_t id) {
 }
 
 int Off(Engine& e, int32_t id) {
+  StepHeader(e);
   EventRequest& r = e.script.events.request[id];
   r.kind = kEventOff;
   r.text.reset();
