@@ -1,3 +1,37 @@
+// end, end_of_text, continuous_off, continuous_on.
+#include "runtime/engine.h"
+#include "runtime/error_box.h"
 #include "script/command_table.h"
+#include "script/events.h"
 
-void RegisterExecCommands(CommandTable&) {}
+namespace {
+
+// end (0x000) and end_of_text (0x001): the program ends; nothing runs after.
+int CmdEnd(Engine& e) {
+  ClearEventRequests(e);
+  FatalStop(e);
+  return -1;
+}
+
+// continuous_off (0x08e)
+int CmdContinuousOff(Engine& e) {
+  e.script.exec.continuous_run = 0;
+  e.script.exec.pc += 4;
+  return 0;
+}
+
+// continuous_on (0x08f)
+int CmdContinuousOn(Engine& e) {
+  e.script.exec.continuous_run = 1;
+  e.script.exec.pc += 4;
+  return 0;
+}
+
+}  // namespace
+
+void RegisterExecCommands(CommandTable& t) {
+  t.handler[0x000] = CmdEnd;            // end
+  t.handler[0x001] = CmdEnd;            // end_of_text
+  t.handler[0x08e] = CmdContinuousOff;  // continuous_off
+  t.handler[0x08f] = CmdContinuousOn;   // continuous_on
+}

@@ -20,6 +20,10 @@ struct ExecState {
   uint32_t size = 0;         // text->bytes.size()
   uint32_t pc = 0;           // ScriptPointer, as an offset from the start of the text
   uint32_t instr = 0;        // offset of the instruction being executed
+  // End of the instruction whose operands are being read: instr + isize for
+  // the executing one; the scanners set it while they evaluate an operand of
+  // an instruction they pass over. Readers never read at or past it.
+  uint32_t end = 0;
   uint16_t opcode = 0;       // CurrentOpcode
   uint16_t isize = 0;        // CurrentSize
   uint32_t slice_deadline = 0;  // SliceDeadline

@@ -25,3 +25,32 @@ int32_t GetVar(Engine& e, int64_t n);
 void SetVar(Engine& e, int64_t n, int32_t value);
 // Whether variables first .. first + count - 1 all lie inside the table.
 bool VarRangeValid(const Engine& e, int64_t first, int64_t count);
+
+// Writers of the self-patching block commands: store at the script pointer
+// and advance it, inside the current instruction. PatchByteAt stores through
+// a position the caller holds and advances that position; it stays inside
+// the instruction [start, end) it is given.
+void PatchWordOperand(Engine& e, uint32_t value);
+void PatchByteOperand(Engine& e, uint8_t value);
+void PatchByteAt(Engine& e, uint32_t& pos, uint32_t end, uint8_t value);
+
+// Reads or writes a 32-bit word at `pos` of the current text when
+// pos .. pos + 3 lies inside [pos, end); faults otherwise.
+uint32_t ReadWordAt(Engine& e, uint32_t pos, uint32_t end);
+void WriteWordAt(Engine& e, uint32_t pos, uint32_t end, uint32_t value);
+
+// Continues execution at `offset` of the current text. An offset that leaves
+// no room for an instruction header faults ("script の範囲外を指しています").
+// Returns 0, or -1 after a fault.
+int JumpTo(Engine& e, int64_t offset);
+
+// Evaluates the expression at `pos` of an instruction that ends at `end`,
+// as the scanners do for instructions they pass over. Leaves the script
+// pointer after the expression and restores the current instruction's end.
+int32_t EvalExprAt(Engine& e, uint32_t pos, uint32_t end);
+
+// Fault texts shared by the readers and the block commands.
+extern const char* const kFaultOperand;     // an operand runs past its instruction
+extern const char* const kFaultVarNumber;   // a variable outside the VarTable
+extern const char* const kFaultJump;        // a position outside the text
+extern const char* const kFaultInstrSize;   // a header whose size is impossible

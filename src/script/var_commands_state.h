@@ -3,4 +3,7 @@
 
 #include <cstdint>
 
-struct VarCommandState {};
+struct VarCommandState {
+  // RandomState: 1 at process start; seed_random sets it, nothing resets it.
+  uint32_t random_state = 1;
+};

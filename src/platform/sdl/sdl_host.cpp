@@ -1,3 +1,53 @@
 #include "platform/sdl/sdl_host.h"
 
-std::unique_ptr<Host> CreateSdlHost(Logger*) { return nullptr; }
+#include "platform/logger.h"
+#include "platform/sdl/sdl_host_impl.h"
+#include "platform/sdl/sdl_keymap.h"
+#include "platform/vk.h"
+
+std::unique_ptr<Host> CreateSdlHost(Logger* log) {
+  // The close box is the script's business (a menu event), never a quit.
+  SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+  SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    if (log) LogWrite(*log, LogLevel::kWarn, "sdl: no display: %s", SDL_GetError());
+    return nullptr;
+  }
+  return std::make_unique<SdlHost>(log);
+}
+
+SdlHost::SdlHost(Logger* log) : log_(log) {
+  // The game turns the input method off; typed text never reaches it.
+  SDL_StopTextInput();
+}
+
+SdlHost::~SdlHost() {
+  CloseBoxWindow();
+  DestroyWindowNow();
+  ui_.Shutdown();
+  SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
+uint32_t SdlHost::TimeMs() { return SDL_GetTicks(); }
+
+uint32_t SdlHost::InstructionClock() { return SDL_GetTicks(); }
+
+bool SdlHost::KeyIsDown(int vk) {
+  // Callers poll this in busy waits: the state must move on between calls.
+  SDL_PumpEvents();
+  if (vk == kVkLButton || vk == kVkRButton || vk == kVkMButton) {
+    Uint32 buttons = SDL_GetMouseState(nullptr, nullptr);
+    Uint32 mask = vk == kVkLButton ? SDL_BUTTON_LMASK : vk == kVkRButton ? SDL_BUTTON_RMASK : SDL_BUTTON_MMASK;
+    return (buttons & mask) != 0;
+  }
+  int count = 0;
+  const Uint8* state = SDL_GetKeyboardState(&count);
+  return VkIsDownInState(state, count, vk);
+}
+
+void SdlHost::PointerPos(int* x, int* y) {
+  SDL_PumpEvents();
+  int wx = 0, wy = 0;
+  SDL_GetMouseState(&wx, &wy);
+  MapPointer(wx, wy, x, y);
+}

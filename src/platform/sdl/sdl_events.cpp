@@ -1,0 +1,125 @@
+// SDL events to host events for the main window.
+#include "platform/sdl/sdl_host_impl.h"
+#include "platform/sdl/sdl_keymap.h"
+
+namespace {
+
+bool ButtonOf(Uint8 sdl_button, int32_t* button) {
+  switch (sdl_button) {
+    case SDL_BUTTON_LEFT:
+      *button = kMouseLeft;
+      return true;
+    case SDL_BUTTON_RIGHT:
+      *button = kMouseRight;
+      return true;
+    case SDL_BUTTON_MIDDLE:
+      *button = kMouseMiddle;
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+void SdlHost::PumpSdl() {
+  SDL_Event ev;
+  while (SDL_PollEvent(&ev)) Translate(ev);
+}
+
+void SdlHost::MapPointer(int wx, int wy, int* x, int* y) const {
+  if (!window_) {
+    *x = wx;
+    *y = wy;
+    return;
+  }
+  int ww = 0, wh = 0;
+  SDL_GetWindowSize(window_, &ww, &wh);
+  PictureSize picture = PictureDims();
+  WindowToPicture(FitPicture(ww, wh, picture), picture, wx, wy, x, y);
+}
+
+void SdlHost::Translate(const SDL_Event& ev) {
+  HostEvent out;
+  // Window 0 events without a window id come from tools that inject them.
+  auto ours = [this](Uint32 id) { return window_ && (id == window_id_ || id == 0); };
+  switch (ev.type) {
+    case SDL_QUIT:
+      // A signal or the session ending: stop in order, as after a fatal error.
+      if (window_ && !destroy_pending_)
+        RequestDestroyMainWindow();
+      else if (!window_)
+        PostQuit(0);
+      return;
+    case SDL_WINDOWEVENT:
+      if (!ours(ev.window.windowID)) return;
+      switch (ev.window.event) {
+        case SDL_WINDOWEVENT_CLOSE:
+          out.kind = HostEventKind::kClose;
+          break;
+        case SDL_WINDOWEVENT_MAXIMIZED:
+          // The maximise box is a request to the script, which decides what
+          // happens; the window keeps its size.
+          SDL_RestoreWindow(window_);
+          out.kind = HostEventKind::kMaximize;
+          break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+          frame_dirty_ = true;
+          if (ev.window.data1 == last_resize_w_ && ev.window.data2 == last_resize_h_) return;
+          last_resize_w_ = ev.window.data1;
+          last_resize_h_ = ev.window.data2;
+          out.kind = HostEventKind::kResize;
+          out.x = ev.window.data1;
+          out.y = ev.window.data2;
+          break;
+        case SDL_WINDOWEVENT_EXPOSED:
+          frame_dirty_ = true;
+          out.kind = HostEventKind::kPaint;
+          break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+          out.kind = HostEventKind::kFocusIn;
+          break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+          out.kind = HostEventKind::kFocusOut;
+          break;
+        default:
+          return;
+      }
+      break;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+      if (!ours(ev.key.windowID)) return;
+      out.code = ScancodeToVk(ev.key.keysym.scancode);
+      if (out.code == 0) return;
+      out.kind = ev.type == SDL_KEYDOWN ? HostEventKind::kKeyDown : HostEventKind::kKeyUp;
+      out.repeat = ev.type == SDL_KEYDOWN && ev.key.repeat != 0;
+      break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+      if (!ours(ev.button.windowID) || !ButtonOf(ev.button.button, &out.code)) return;
+      out.kind = ev.type == SDL_MOUSEBUTTONDOWN ? HostEventKind::kMouseDown : HostEventKind::kMouseUp;
+      MapPointer(ev.button.x, ev.button.y, &out.x, &out.y);
+      break;
+    case SDL_MOUSEMOTION:
+      if (!ours(ev.motion.windowID)) return;
+      out.kind = HostEventKind::kMouseMove;
+      MapPointer(ev.motion.x, ev.motion.y, &out.x, &out.y);
+      break;
+    case SDL_MOUSEWHEEL: {
+      if (!ours(ev.wheel.windowID)) return;
+      int notches = ev.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -ev.wheel.y : ev.wheel.y;
+      if (notches == 0) return;
+      if (notches > 1000) notches = 1000;
+      if (notches < -1000) notches = -1000;
+      out.kind = HostEventKind::kMouseWheel;
+      out.code = notches * 120;
+      int wx = 0, wy = 0;
+      SDL_GetMouseState(&wx, &wy);
+      MapPointer(wx, wy, &out.x, &out.y);
+      break;
+    }
+    default:
+      return;
+  }
+  Enqueue(out);
+}

@@ -1,0 +1,177 @@
+// The main window and the game picture in it.
+#include <cstring>
+
+#include "platform/logger.h"
+#include "platform/sdl/sdl_host_impl.h"
+#include "platform/text_codec.h"
+
+namespace {
+
+constexpr int kMaxSide = 16384;
+
+int ClampSide(int v) { return v < 1 ? 1 : v > kMaxSide ? kMaxSide : v; }
+
+}  // namespace
+
+bool SdlHost::CreateMainWindow(const std::string& caption, int client_w, int client_h) {
+  int w = ClampSide(client_w), h = ClampSide(client_h);
+  std::string title = Cp932ToUtf8(caption);
+  logical_w_ = w;
+  logical_h_ = h;
+  last_resize_w_ = w;
+  last_resize_h_ = h;
+  if (window_) {
+    SDL_SetWindowTitle(window_, title.c_str());
+    SDL_SetWindowSize(window_, w, h);
+    return true;
+  }
+  window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+                             SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
+  if (!window_) {
+    if (log_) LogWrite(*log_, LogLevel::kError, "sdl: no window: %s", SDL_GetError());
+    return false;
+  }
+  renderer_ = SDL_CreateRenderer(window_, -1, 0);
+  if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+  if (!renderer_) {
+    if (log_) LogWrite(*log_, LogLevel::kError, "sdl: no renderer: %s", SDL_GetError());
+    SDL_DestroyWindow(window_);
+    window_ = nullptr;
+    return false;
+  }
+  window_id_ = SDL_GetWindowID(window_);
+  texture_stale_ = !pixels_.empty();
+  frame_dirty_ = true;
+  return true;
+}
+
+void SdlHost::ShowMainWindow() {
+  if (!window_) return;
+  SDL_ShowWindow(window_);
+  frame_dirty_ = true;
+}
+
+bool SdlHost::HasMainWindow() { return window_ && !destroy_pending_; }
+
+void SdlHost::RequestDestroyMainWindow() {
+  if (window_) destroy_pending_ = true;
+}
+
+void SdlHost::DestroyWindowNow() {
+  if (picture_) SDL_DestroyTexture(picture_);
+  picture_ = nullptr;
+  texture_w_ = texture_h_ = 0;
+  if (renderer_) {
+    ui_.ReleaseTexture(renderer_);
+    SDL_DestroyRenderer(renderer_);
+  }
+  renderer_ = nullptr;
+  if (window_) SDL_DestroyWindow(window_);
+  window_ = nullptr;
+  window_id_ = 0;
+  frame_dirty_ = false;
+}
+
+void SdlHost::SetClientSize(int w, int h) {
+  logical_w_ = ClampSide(w);
+  logical_h_ = ClampSide(h);
+  // Our own change is no news to the engine; a window manager that refuses
+  // it is.
+  last_resize_w_ = logical_w_;
+  last_resize_h_ = logical_h_;
+  if (window_) SDL_SetWindowSize(window_, logical_w_, logical_h_);
+  frame_dirty_ = true;
+}
+
+void SdlHost::GetClientSize(int* w, int* h) {
+  if (window_) {
+    SDL_GetWindowSize(window_, w, h);
+  } else {
+    *w = logical_w_;
+    *h = logical_h_;
+  }
+}
+
+PictureSize SdlHost::PictureDims() const {
+  if (picture_w_ > 0 && picture_h_ > 0) return {picture_w_, picture_h_};
+  return {logical_w_, logical_h_};
+}
+
+void SdlHost::Present(const SurfaceView& view) {
+  if (!view.bits || view.width <= 0 || view.height <= 0 || view.width > kMaxSide || view.height > kMaxSide) return;
+  if (view.depth != 8 && view.depth != 24) return;
+  int bytes = view.depth / 8;
+  if (view.stride < view.width * bytes) return;
+  picture_w_ = view.width;
+  picture_h_ = view.height;
+  pixels_.resize(static_cast<size_t>(picture_w_) * picture_h_);
+  for (int y = 0; y < picture_h_; ++y) {
+    const uint8_t* row = view.bits + static_cast<size_t>(y) * view.stride;
+    uint32_t* dst = &pixels_[static_cast<size_t>(y) * picture_w_];
+    if (view.depth == 8) {
+      for (int x = 0; x < picture_w_; ++x)
+        dst[x] = view.colours ? (view.colours[row[x]] & 0xFFFFFFu) : row[x] * 0x010101u;
+    } else {
+      for (int x = 0; x < picture_w_; ++x)
+        dst[x] = row[3 * x] | (uint32_t{row[3 * x + 1]} << 8) | (uint32_t{row[3 * x + 2]} << 16);
+    }
+  }
+  texture_stale_ = true;
+  frame_dirty_ = true;
+}
+
+void SdlHost::DrawPicture() {
+  if (!renderer_ || pixels_.empty()) return;
+  if (texture_stale_) {
+    if (!picture_ || texture_w_ != picture_w_ || texture_h_ != picture_h_) {
+      if (picture_) SDL_DestroyTexture(picture_);
+      picture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, picture_w_,
+                                   picture_h_);
+      texture_w_ = picture_ ? picture_w_ : 0;
+      texture_h_ = picture_ ? picture_h_ : 0;
+      if (!picture_) {
+        if (log_) LogWrite(*log_, LogLevel::kError, "sdl: no picture texture: %s", SDL_GetError());
+        return;
+      }
+    }
+    void* dst = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(picture_, nullptr, &dst, &pitch) == 0) {
+      for (int y = 0; y < picture_h_; ++y)
+        std::memcpy(static_cast<uint8_t*>(dst) + static_cast<size_t>(y) * pitch,
+                    &pixels_[static_cast<size_t>(y) * picture_w_], static_cast<size_t>(picture_w_) * 4);
+      SDL_UnlockTexture(picture_);
+    }
+    texture_stale_ = false;
+  }
+  int ow = 0, oh = 0;
+  SDL_GetRendererOutputSize(renderer_, &ow, &oh);
+  PictureRect r = FitPicture(ow, oh, {picture_w_, picture_h_});
+  SDL_SetTextureScaleMode(picture_, r.whole ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+  SDL_Rect dst{r.x, r.y, r.w, r.h};
+  SDL_RenderCopy(renderer_, picture_, nullptr, &dst);
+}
+
+void SdlHost::RenderFrame() {
+  if (!renderer_) return;
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  SDL_RenderClear(renderer_);
+  DrawPicture();
+  SDL_RenderPresent(renderer_);
+  frame_dirty_ = false;
+}
+
+void SdlHost::FlushFrame() { RenderFrame(); }
+
+FrameMetrics SdlHost::GetFrameMetrics() {
+  FrameMetrics m;
+  m.cx_frame = m.cy_frame = m.cx_dlgframe = m.cy_dlgframe = m.cx_border = m.cy_border = 0;
+  m.cy_caption = m.cy_menu = 0;
+  int display = window_ ? SDL_GetWindowDisplayIndex(window_) : 0;
+  SDL_Rect usable;
+  if (SDL_GetDisplayUsableBounds(display < 0 ? 0 : display, &usable) == 0 && usable.w > 0 && usable.h > 0) {
+    m.cx_fullscreen = usable.w;
+    m.cy_fullscreen = usable.h;
+  }
+  return m;
+}

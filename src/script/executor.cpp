@@ -1,0 +1,57 @@
+#include "script/executor.h"
+
+#include "platform/host.h"
+#include "runtime/engine.h"
+#include "script/fault.h"
+#include "script/operands.h"
+
+namespace {
+
+constexpr uint32_t kSliceMs = 8;
+constexpr uint16_t kFirstDataOpcode = 0x1000;
+
+}  // namespace
+
+int RunSlice(Engine& e) {
+  ExecState& x = e.script.exec;
+  Host& host = *e.host;
+  const CommandTable& table = e.script.commands;
+  x.slice_deadline = host.TimeMs() + kSliceMs;
+  for (;;) {
+    const uint32_t pc = x.pc;
+    x.fault = false;
+    if (!x.base || pc > x.size || x.size - pc < 4) {
+      ScriptFault(e, kFaultJump);
+      return 1;
+    }
+    const uint8_t* h = x.base + pc;
+    const uint16_t opcode = static_cast<uint16_t>(h[0] | h[1] << 8);
+    const uint16_t size = static_cast<uint16_t>(h[2] | h[3] << 8);
+    // A size below 4 would never advance; one past the text would be read
+    // from outside it.
+    if (size < 4 || size > x.size - pc) {
+      x.instr = pc;
+      x.opcode = opcode;
+      x.isize = size;
+      ScriptFault(e, kFaultInstrSize);
+      return 1;
+    }
+    x.instr = pc;
+    x.opcode = opcode;
+    x.isize = size;
+    x.end = pc + size;
+    ++x.executed;
+    if (opcode >= kFirstDataOpcode) {
+      x.pc = pc + size;
+    } else {
+      CommandHandler handler = table.handler[opcode];
+      int result = handler ? handler(e) : UndefinedCommand(e);
+      if (x.pending_entries > 0) --x.pending_entries;
+      if (result == -1 || x.fault) return 1;
+      if (result == 1) return 0;
+    }
+    // Compared as a difference, so a slice that spans the wrap of the
+    // 32-bit clock still ends after 8 ms.
+    if (static_cast<int32_t>(host.InstructionClock() - x.slice_deadline) >= 0) return 0;
+  }
+}

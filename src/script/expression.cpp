@@ -1,0 +1,141 @@
+#include "script/expression.h"
+
+#include <climits>
+
+#include "runtime/engine.h"
+#include "script/fault.h"
+#include "script/operands.h"
+
+namespace {
+
+ExprResult Fail(Engine& e, uint32_t end, const char* text) {
+  ScriptFault(e, text);
+  e.script.exec.pc = end;
+  return {0, -1};
+}
+
+// Division and remainder are total: by 0 they give 0, and INT_MIN / -1 (whose
+// quotient does not fit) gives INT_MIN with remainder 0.
+int32_t Div(int32_t a, int32_t b) {
+  if (b == 0) return 0;
+  if (a == INT32_MIN && b == -1) return INT32_MIN;
+  return a / b;
+}
+
+int32_t Mod(int32_t a, int32_t b) {
+  if (b == 0 || b == -1) return 0;
+  return a % b;
+}
+
+}  // namespace
+
+int32_t ExprBinary(uint8_t code, int32_t a, int32_t b) {
+  uint32_t ua = static_cast<uint32_t>(a), ub = static_cast<uint32_t>(b);
+  switch (code) {
+    case kExprMul: return static_cast<int32_t>(ua * ub);
+    case kExprDiv: return Div(a, b);
+    case kExprMod: return Mod(a, b);
+    case kExprAdd: return static_cast<int32_t>(ua + ub);
+    case kExprSub: return static_cast<int32_t>(ua - ub);
+    case kExprShl: return static_cast<int32_t>(ua << (ub & 31));
+    case kExprShr: return a >> (ub & 31);
+    case kExprGe: return a >= b;
+    case kExprGt: return a > b;
+    case kExprLe: return a <= b;
+    case kExprLt: return a < b;
+    case kExprEq: return a == b;
+    case kExprNe: return a != b;
+    case kExprAnd: return a & b;
+    case kExprXor: return a ^ b;
+    case kExprOr: return a | b;
+    case kExprLogAnd: return a != 0 && b != 0;
+    case kExprLogOr: return a != 0 || b != 0;
+    default: return 0;
+  }
+}
+
+ExprResult Evaluate(Engine& e) {
+  ExecState& x = e.script.exec;
+  VarState& vs = e.script.vars;
+  const uint8_t* base = x.base;
+  const uint32_t end = x.end < x.size ? x.end : x.size;
+  uint32_t pos = x.pc;
+  int32_t* val = vs.value_stack;
+  int32_t* ref = vs.ref_stack;
+  int32_t* table = vs.table.data();
+  const uint32_t count = static_cast<uint32_t>(vs.table.size());
+  int sp = 0;
+  val[0] = 0;
+  ref[0] = -1;
+  for (;;) {
+    if (pos >= end) return Fail(e, end, kFaultOperand);
+    uint8_t op = base[pos++];
+    switch (op) {
+      case kExprEnd:
+        x.pc = pos;
+        return {val[sp], ref[sp]};
+      case kExprConst:
+      case kExprVar: {
+        if (end - pos < 4) return Fail(e, end, kFaultOperand);
+        uint32_t w = uint32_t{base[pos]} | uint32_t{base[pos + 1]} << 8 | uint32_t{base[pos + 2]} << 16 |
+                     uint32_t{base[pos + 3]} << 24;
+        pos += 4;
+        if (sp >= kExprStackSize - 1) return Fail(e, end, "式が深すぎます (stack overflow)");
+        ++sp;
+        if (op == kExprConst) {
+          val[sp] = static_cast<int32_t>(w);
+          ref[sp] = -1;
+        } else {
+          if (w >= count) return Fail(e, end, kFaultVarNumber);
+          val[sp] = table[w];
+          ref[sp] = static_cast<int32_t>(w);
+        }
+        break;
+      }
+      case kExprNoRef:
+      case kExprNeg:
+      case kExprNot:
+      case kExprLogNot:
+      case kExprRefOf:
+      case kExprDeref: {
+        if (sp < 1) return Fail(e, end, "式の演算に値がありません");
+        int32_t v = val[sp];
+        switch (op) {
+          case kExprNoRef: break;
+          case kExprNeg: v = static_cast<int32_t>(0u - static_cast<uint32_t>(v)); break;
+          case kExprNot: v = ~v; break;
+          case kExprLogNot: v = v == 0; break;
+          case kExprRefOf: v = ref[sp]; break;
+          default:  // kExprDeref
+            if (static_cast<uint32_t>(v) >= count) return Fail(e, end, kFaultVarNumber);
+            val[sp] = table[v];
+            ref[sp] = v;
+            continue;
+        }
+        val[sp] = v;
+        ref[sp] = -1;
+        break;
+      }
+      case kExprAssign: {
+        if (sp < 2) return Fail(e, end, "式の演算に値がありません");
+        int32_t target = ref[sp - 1];
+        if (target < 0) return Fail(e, end, "代入先が変数ではありません");
+        if (static_cast<uint32_t>(target) >= count) return Fail(e, end, kFaultVarNumber);
+        table[target] = val[sp];
+        --sp;
+        val[sp] = val[sp + 1];
+        ref[sp] = -1;
+        break;
+      }
+      default:
+        if (op >= kExprMul && op <= kExprLogOr) {
+          if (sp < 2) return Fail(e, end, "式の演算に値がありません");
+          --sp;
+          val[sp] = ExprBinary(op, val[sp], val[sp + 1]);
+          ref[sp] = -1;
+        }
+        // Any other code is no operation.
+        break;
+    }
+  }
+}

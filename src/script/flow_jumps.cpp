@@ -1,0 +1,104 @@
+// Jumps to offsets of the current text, and labels.
+#include "runtime/engine.h"
+#include "script/command_table.h"
+#include "script/fault.h"
+#include "script/flow_scan.h"
+#include "script/operands.h"
+
+namespace {
+
+bool Faulted(const Engine& e) { return e.script.exec.fault; }
+
+void StepHeader(Engine& e) { e.script.exec.pc += 4; }
+
+// goto (0x21a)
+int CmdGoto(Engine& e) {
+  StepHeader(e);
+  uint32_t offset = ReadWordOperand(e);
+  if (Faulted(e)) return -1;
+  return JumpTo(e, offset);
+}
+
+// goto_expr (0x240)
+int CmdGotoExpr(Engine& e) {
+  StepHeader(e);
+  int32_t offset = EvalExpr(e);
+  if (Faulted(e)) return -1;
+  return JumpTo(e, offset);
+}
+
+// goto_table (0x242): index, then the table of offsets up to the end of the
+// instruction. An index outside that table would read other instructions'
+// bytes as an offset.
+int CmdGotoTable(Engine& e) {
+  ExecState& x = e.script.exec;
+  StepHeader(e);
+  int32_t index = EvalExpr(e);
+  if (Faulted(e)) return -1;
+  const uint32_t table = x.pc;
+  const int64_t entries = (int64_t{x.end} - table) / 4;
+  if (index < 0 || index >= entries) return ScriptFault(e, "goto_table の index が表の範囲外です");
+  uint32_t offset = ReadWordAt(e, table + 4 * static_cast<uint32_t>(index), x.end);
+  if (Faulted(e)) return -1;
+  return JumpTo(e, offset);
+}
+
+// goto_if (0x24e), goto_unless (0x24f)
+int CmdGotoIf(Engine& e) {
+  ExecState& x = e.script.exec;
+  StepHeader(e);
+  uint32_t offset = ReadWordOperand(e);
+  int32_t cond = EvalExpr(e);
+  if (Faulted(e)) return -1;
+  bool jump = x.opcode == kOpGotoIf ? cond != 0 : cond == 0;
+  return jump ? JumpTo(e, offset) : 0;
+}
+
+// label (0x245): its value only matters to find_label.
+int CmdLabel(Engine& e) {
+  StepHeader(e);
+  EvalExpr(e);
+  return Faulted(e) ? -1 : 0;
+}
+
+// find_label (0x246): the offset of the first later label with the value,
+// or -1 when end_of_text comes first.
+int CmdFindLabel(Engine& e) {
+  ExecState& x = e.script.exec;
+  StepHeader(e);
+  int32_t result_var = EvalVarRef(e);
+  int32_t wanted = EvalExpr(e);
+  if (Faulted(e)) return -1;
+  const uint32_t resume = x.pc;
+  int32_t found = -1;
+  uint32_t pos = x.end;
+  for (;;) {
+    InstrHeader h;
+    if (!ReadHeader(e, pos, "find_label: script に end_of_text がありません", &h)) return -1;
+    if (h.opcode == kOpEndOfText) break;
+    if (h.opcode == kOpLabel) {
+      int32_t v = EvalExprAt(e, h.at + 4, h.next());
+      if (Faulted(e)) return -1;
+      if (v == wanted) {
+        found = static_cast<int32_t>(h.at);
+        break;
+      }
+    }
+    pos = h.next();
+  }
+  x.pc = resume;
+  SetVar(e, result_var, found);
+  return Faulted(e) ? -1 : 0;
+}
+
+}  // namespace
+
+void RegisterJumpCommands(CommandTable& t) {
+  t.handler[kOpGoto] = CmdGoto;            // goto
+  t.handler[kOpGotoExpr] = CmdGotoExpr;    // goto_expr
+  t.handler[kOpGotoTable] = CmdGotoTable;  // goto_table
+  t.handler[kOpLabel] = CmdLabel;          // label
+  t.handler[kOpFindLabel] = CmdFindLabel;  // find_label
+  t.handler[kOpGotoIf] = CmdGotoIf;        // goto_if
+  t.handler[kOpGotoUnless] = CmdGotoIf;    // goto_unless
+}

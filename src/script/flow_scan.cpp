@@ -1,0 +1,65 @@
+#include "script/flow_scan.h"
+
+#include "runtime/engine.h"
+#include "script/fault.h"
+#include "script/operands.h"
+
+const ScanKind kScanWhile{{kOpWhile, kOpWhile2}, {kOpEndwhile}, "while と endwhile の対応が異常です"};
+const ScanKind kScanDo{{kOpDo}, {kOpLoop, kOpLoop2}, "do と loop の対応が異常です"};
+const ScanKind kScanFor{{kOpFor}, {kOpEndfor}, "for と endfor の対応が異常です"};
+const ScanKind kScanSwitch{{kOpSwitch}, {kOpEndswitch}, "switch の nest が異常です"};
+const ScanKind kScanBreak{{kOpSwitch, kOpWhile, kOpWhile2, kOpDo, kOpFor},
+                          {kOpEndswitch, kOpEndwhile, kOpLoop, kOpLoop2, kOpEndfor},
+                          "endswitch/endfor/endwhile と break の対応が異常です"};
+const ScanKind kScanElse{{kOpIf, kOpIf2}, {kOpEndif}, "elseif と endif の対応が異常です"};
+
+namespace {
+
+// Opcode 0 never opens or closes a block, so it pads the lists.
+bool Listed(const uint16_t (&list)[5], uint16_t op) {
+  for (uint16_t o : list)
+    if (o == op && op != 0) return true;
+  return false;
+}
+
+}  // namespace
+
+bool ReadHeader(Engine& e, uint32_t pos, const char* error, InstrHeader* h) {
+  const ExecState& x = e.script.exec;
+  if (pos > x.size || x.size - pos < 4) {
+    ScriptFault(e, error);
+    return false;
+  }
+  const uint8_t* p = x.base + pos;
+  h->at = pos;
+  h->opcode = static_cast<uint16_t>(p[0] | p[1] << 8);
+  h->size = static_cast<uint16_t>(p[2] | p[3] << 8);
+  if (h->opcode == kOpEndOfText) return true;
+  if (h->size < 4 || h->size > x.size - pos) {
+    ScriptFault(e, kFaultInstrSize);
+    return false;
+  }
+  return true;
+}
+
+bool ScanToMatch(Engine& e, uint32_t pos, const ScanKind& kind, InstrHeader* found) {
+  int64_t depth = 0;
+  for (;;) {
+    InstrHeader h;
+    if (!ReadHeader(e, pos, kind.error, &h)) return false;
+    if (h.opcode == kOpEndOfText) {
+      ScriptFault(e, kind.error);
+      return false;
+    }
+    if (Listed(kind.opens, h.opcode)) {
+      ++depth;
+    } else if (Listed(kind.closes, h.opcode)) {
+      if (depth == 0) {
+        *found = h;
+        return true;
+      }
+      --depth;
+    }
+    pos = h.next();
+  }
+}

@@ -1,0 +1,144 @@
+// Two-operand arithmetic and bit commands: ref v, expr a[, expr b] -> v.
+// All arithmetic wraps on 32 bits; counts of shifts and rotations are b & 31;
+// division by 0 answers 0.
+#include <climits>
+#include <cstdint>
+
+#include "runtime/engine.h"
+#include "script/operands.h"
+#include "script/var_access.h"
+#include "script/var_arith.h"
+
+namespace {
+
+uint32_t U(int32_t a) { return static_cast<uint32_t>(a); }
+int32_t S(uint32_t a) { return static_cast<int32_t>(a); }
+
+int32_t Shl(int32_t a, int32_t b) { return S(U(a) << (b & 31)); }
+int32_t Sar(int32_t a, int32_t b) { return a >> (b & 31); }
+
+// A one-operand command: ref v, expr a.
+template <int32_t (*F)(int32_t)>
+int Unary(Engine& e) {
+  BeginOperands(e);
+  const int32_t v = EvalVarRef(e);
+  const int32_t a = EvalExpr(e);
+  if (Faulted(e)) return -1;
+  SetVar(e, v, F(a));
+  return Faulted(e) ? -1 : 0;
+}
+
+// A two-operand command: ref v, expr a, expr b.
+template <int32_t (*F)(int32_t, int32_t)>
+int Binary(Engine& e) {
+  BeginOperands(e);
+  const int32_t v = EvalVarRef(e);
+  const int32_t a = EvalExpr(e);
+  const int32_t b = EvalExpr(e);
+  if (Faulted(e)) return -1;
+  SetVar(e, v, F(a, b));
+  return Faulted(e) ? -1 : 0;
+}
+
+int32_t Let(int32_t a) { return a; }
+int32_t Not(int32_t a) { return ~a; }
+int32_t Neg(int32_t a) { return S(0u - U(a)); }
+// The right part of a rotation is an arithmetic shift, so a negative number
+// fills with ones: the commands' defined result, not a true rotation.
+int32_t Rol(int32_t a, int32_t b) { return Shl(a, b) | Sar(a, (32 - (b & 31)) & 31); }
+int32_t Ror(int32_t a, int32_t b) { return Shl(a, (32 - (b & 31)) & 31) | Sar(a, b); }
+int32_t And(int32_t a, int32_t b) { return a & b; }
+int32_t Or(int32_t a, int32_t b) { return a | b; }
+int32_t Lxor(int32_t a, int32_t b) { return (static_cast<int32_t>(a == 0) & b) | (static_cast<int32_t>(b == 0) & a); }
+int32_t BitSet(int32_t a, int32_t b) { return S(U(a) | (1u << (b & 31))); }
+int32_t BitClear(int32_t a, int32_t b) { return S(U(a) & ~(1u << (b & 31))); }
+int32_t Add(int32_t a, int32_t b) { return S(U(a) + U(b)); }
+int32_t Sub(int32_t a, int32_t b) { return S(U(a) - U(b)); }
+int32_t Mul(int32_t a, int32_t b) { return S(U(a) * U(b)); }
+int32_t UDiv(int32_t a, int32_t b) { return (a == 0 || b == 0) ? 0 : S(U(a) / U(b)); }
+int32_t UMod(int32_t a, int32_t b) { return (a == 0 || b == 0) ? 0 : S(U(a) % U(b)); }
+
+int CmdLet(Engine& e) { return Unary<Let>(e); }
+int CmdLetNot(Engine& e) { return Unary<Not>(e); }
+int CmdLetNeg(Engine& e) { return Unary<Neg>(e); }
+int CmdLetShl(Engine& e) { return Binary<Shl>(e); }
+int CmdLetShr(Engine& e) { return Binary<Sar>(e); }
+int CmdLetRol(Engine& e) { return Binary<Rol>(e); }
+int CmdLetRor(Engine& e) { return Binary<Ror>(e); }
+int CmdLetAnd(Engine& e) { return Binary<And>(e); }
+int CmdLetOr(Engine& e) { return Binary<Or>(e); }
+int CmdLetLxor(Engine& e) { return Binary<Lxor>(e); }
+int CmdLetBitset(Engine& e) { return Binary<BitSet>(e); }
+int CmdLetBitclear(Engine& e) { return Binary<BitClear>(e); }
+int CmdLetAdd(Engine& e) { return Binary<Add>(e); }
+int CmdLetSub(Engine& e) { return Binary<Sub>(e); }
+int CmdLetMul(Engine& e) { return Binary<Mul>(e); }
+int CmdLetUdiv(Engine& e) { return Binary<UDiv>(e); }
+int CmdLetDiv(Engine& e) { return Binary<SignedDiv>(e); }
+int CmdLetUmod(Engine& e) { return Binary<UMod>(e); }
+int CmdLetMod(Engine& e) { return Binary<SignedMod>(e); }
+
+// divide: ref q, ref r, expr a, expr b.
+int CmdDivide(Engine& e) {
+  BeginOperands(e);
+  const int32_t q = EvalVarRef(e);
+  const int32_t r = EvalVarRef(e);
+  const int32_t a = EvalExpr(e);
+  const int32_t b = EvalExpr(e);
+  if (Faulted(e) || !VarValid(e, q) || !VarValid(e, r)) return -1;
+  SetVar(e, q, SignedDiv(a, b));
+  SetVar(e, r, SignedMod(a, b));
+  return 0;
+}
+
+// let_word: ref v, word w.
+int CmdLetWord(Engine& e) {
+  BeginOperands(e);
+  const int32_t v = EvalVarRef(e);
+  const uint32_t w = ReadWordOperand(e);
+  if (Faulted(e)) return -1;
+  SetVar(e, v, S(w));
+  return Faulted(e) ? -1 : 0;
+}
+
+constexpr VarCommandRow kRows[] = {
+    {0x200, "let", CmdLet},
+    {0x201, "let_not", CmdLetNot},
+    {0x202, "let_neg", CmdLetNeg},
+    {0x203, "let_shl", CmdLetShl},
+    {0x204, "let_shr", CmdLetShr},
+    {0x205, "let_rol", CmdLetRol},
+    {0x206, "let_ror", CmdLetRor},
+    {0x207, "let_and", CmdLetAnd},
+    {0x208, "let_or", CmdLetOr},
+    {0x209, "let_lxor", CmdLetLxor},
+    {0x20a, "let_bitset", CmdLetBitset},
+    {0x20b, "let_bitclear", CmdLetBitclear},
+    {0x20c, "let_add", CmdLetAdd},
+    {0x20d, "let_sub", CmdLetSub},
+    {0x20e, "let_mul", CmdLetMul},
+    {0x20f, "let_mul2", CmdLetMul},
+    {0x210, "let_udiv", CmdLetUdiv},
+    {0x211, "let_div", CmdLetDiv},
+    {0x212, "let_umod", CmdLetUmod},
+    {0x213, "let_mod", CmdLetMod},
+    {0x23f, "divide", CmdDivide},
+    {0x251, "let_word", CmdLetWord},
+};
+
+}  // namespace
+
+// Signed division truncates toward zero; INT_MIN / -1 keeps INT_MIN (what the
+// wrapping hardware quotient would be) instead of trapping.
+int32_t SignedDiv(int32_t a, int32_t b) {
+  if (a == 0 || b == 0) return 0;
+  if (a == INT32_MIN && b == -1) return INT32_MIN;
+  return a / b;
+}
+
+int32_t SignedMod(int32_t a, int32_t b) {
+  if (a == 0 || b == 0 || b == -1) return 0;
+  return a % b;
+}
+
+std::span<const VarCommandRow> VarArithmeticRows() { return kRows; }

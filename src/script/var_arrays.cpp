@@ -1,0 +1,192 @@
+// The VarTable as an array: indexed access, ArrayBase, ranges of variables
+// (clear, fill, copy, swap), eval, compare_pairs and read_table.
+#include <cstdint>
+#include <cstring>
+#include <utility>
+#include <vector>
+
+#include "runtime/engine.h"
+#include "script/fault.h"
+#include "script/operands.h"
+#include "script/var_access.h"
+
+namespace {
+
+int32_t Wrap(int64_t a) { return static_cast<int32_t>(static_cast<uint32_t>(a)); }
+
+bool More(const Engine& e) { return HasMoreOperands(e) && !Faulted(e); }
+
+// array_get: ref v, expressions up to the end; v = VarTable[their sum].
+int CmdArrayGet(Engine& e) {
+  BeginOperands(e);
+  const int32_t v = EvalVarRef(e);
+  int32_t sum = 0;
+  while (More(e)) sum = Wrap(static_cast<int64_t>(sum) + EvalExpr(e));
+  if (Faulted(e) || !VarValid(e, sum)) return -1;
+  SetVar(e, v, GetVar(e, sum));
+  return Faulted(e) ? -1 : 0;
+}
+
+// array_set: expressions up to the end; VarTable[sum of all but the last] =
+// the last (one expression: variable 0 gets it; none: variable 0 = 0).
+int CmdArraySet(Engine& e) {
+  BeginOperands(e);
+  int32_t sum = 0;
+  int32_t last = 0;
+  bool have = false;
+  while (More(e)) {
+    const int32_t value = EvalExpr(e);
+    if (have) sum = Wrap(static_cast<int64_t>(sum) + last);
+    last = value;
+    have = true;
+  }
+  if (Faulted(e) || !VarValid(e, sum)) return -1;
+  SetVar(e, sum, last);
+  return Faulted(e) ? -1 : 0;
+}
+
+// set_array_base: expr n, ref v. The area is checked where it is used, as
+// the start-up defaults may lie beyond a small table.
+int CmdSetArrayBase(Engine& e) {
+  BeginOperands(e);
+  const int32_t n = EvalExpr(e);
+  const int32_t v = EvalVarRef(e);
+  if (Faulted(e)) return -1;
+  int32_t* entry = ArrayBaseEntry(e, n);
+  if (!entry) return -1;
+  *entry = v;
+  return 0;
+}
+
+// get_array_base: ref v, expr n.
+int CmdGetArrayBase(Engine& e) {
+  BeginOperands(e);
+  const int32_t v = EvalVarRef(e);
+  const int32_t n = EvalExpr(e);
+  if (Faulted(e)) return -1;
+  const int32_t* entry = ArrayBaseEntry(e, n);
+  if (!entry) return -1;
+  SetVar(e, v, *entry);
+  return Faulted(e) ? -1 : 0;
+}
+
+// clear_vars: ref first, ref last, in either order.
+int CmdClearVars(Engine& e) {
+  BeginOperands(e);
+  int64_t first = EvalVarRef(e);
+  int64_t last = EvalVarRef(e);
+  if (Faulted(e)) return -1;
+  if (first > last) std::swap(first, last);
+  if (!VarValid(e, first) || !VarValid(e, last)) return -1;
+  std::memset(&e.script.vars.table[first], 0, static_cast<size_t>(last - first + 1) * 4);
+  return 0;
+}
+
+// fill_vars: ref v, expr count, [expr value = 0], [expr step = 1].
+int CmdFillVars(Engine& e) {
+  BeginOperands(e);
+  const int32_t v = EvalVarRef(e);
+  const int32_t count = EvalExpr(e);
+  const int32_t value = More(e) ? EvalExpr(e) : 0;
+  const int32_t step = More(e) ? EvalExpr(e) : 1;
+  if (Faulted(e)) return -1;
+  if (count <= 0) return 0;
+  if (!VarSpanValid(e, v, count, step)) return -1;
+  // A step of 0 writes one variable, however large the count.
+  const int64_t n = step == 0 ? 1 : count;
+  for (int64_t k = 0; k < n; ++k) e.script.vars.table[v + k * step] = value;
+  return 0;
+}
+
+// copy_vars: ref src, ref dst, expr count, [expr src step = 1],
+// [expr dst step = src step]. One variable at a time in order, so
+// overlapping ranges behave as they always have (a forward copy repeats).
+int CmdCopyVars(Engine& e) {
+  BeginOperands(e);
+  const int32_t src = EvalVarRef(e);
+  const int32_t dst = EvalVarRef(e);
+  const int32_t count = EvalExpr(e);
+  const int32_t src_step = More(e) ? EvalExpr(e) : 1;
+  const int32_t dst_step = More(e) ? EvalExpr(e) : src_step;
+  if (Faulted(e)) return -1;
+  if (count <= 0) return 0;
+  if (!VarSpanValid(e, src, count, src_step) || !VarSpanValid(e, dst, count, dst_step)) return -1;
+  std::vector<int32_t>& t = e.script.vars.table;
+  const int64_t n = (src_step == 0 && dst_step == 0) ? 1 : count;
+  for (int64_t k = 0; k < n; ++k) t[dst + k * dst_step] = t[src + k * src_step];
+  return 0;
+}
+
+// swap_vars: ref a, ref b.
+int CmdSwapVars(Engine& e) {
+  BeginOperands(e);
+  const int32_t a = EvalVarRef(e);
+  const int32_t b = EvalVarRef(e);
+  if (Faulted(e) || !VarValid(e, a) || !VarValid(e, b)) return -1;
+  std::swap(e.script.vars.table[a], e.script.vars.table[b]);
+  return 0;
+}
+
+// eval: expressions up to the end, for their assignments.
+int CmdEval(Engine& e) {
+  BeginOperands(e);
+  while (More(e)) EvalExpr(e);
+  return Faulted(e) ? -1 : 0;
+}
+
+// compare_pairs: ref v, pairs (x, y) up to the end; the first unequal pair
+// decides and the rest is not evaluated.
+int CmdComparePairs(Engine& e) {
+  BeginOperands(e);
+  const int32_t v = EvalVarRef(e);
+  int32_t result = 0;
+  while (More(e)) {
+    const int32_t x = EvalExpr(e);
+    const int32_t y = EvalExpr(e);
+    if (Faulted(e)) return -1;
+    if (x != y) {
+      result = x > y ? 1 : -1;
+      SkipRestOfInstruction(e);
+      break;
+    }
+  }
+  if (Faulted(e)) return -1;
+  SetVar(e, v, result);
+  return Faulted(e) ? -1 : 0;
+}
+
+// read_table: ref v, word table offset, index expressions up to the end;
+// v = the word at table offset + 4 * (sum of the indices) of the current text.
+int CmdReadTable(Engine& e) {
+  BeginOperands(e);
+  const int32_t v = EvalVarRef(e);
+  const uint32_t table = ReadWordOperand(e);
+  int32_t sum = 0;
+  while (More(e)) sum = Wrap(static_cast<int64_t>(sum) + EvalExpr(e));
+  if (Faulted(e)) return -1;
+  const ExecState& x = e.script.exec;
+  const int64_t at = static_cast<int64_t>(table) + 4 * static_cast<int64_t>(sum);
+  if (!x.base || at < 0 || at > static_cast<int64_t>(x.size) - 4) return ScriptFault(e, kFaultTable);
+  const uint8_t* p = x.base + at;
+  const uint32_t word = p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24);
+  SetVar(e, v, static_cast<int32_t>(word));
+  return Faulted(e) ? -1 : 0;
+}
+
+constexpr VarCommandRow kRows[] = {
+    {0x0af, "read_table", CmdReadTable},
+    {0x214, "array_get", CmdArrayGet},
+    {0x215, "array_set", CmdArraySet},
+    {0x230, "set_array_base", CmdSetArrayBase},
+    {0x231, "get_array_base", CmdGetArrayBase},
+    {0x23e, "clear_vars", CmdClearVars},
+    {0x24b, "fill_vars", CmdFillVars},
+    {0x24c, "copy_vars", CmdCopyVars},
+    {0x24d, "eval", CmdEval},
+    {0x250, "swap_vars", CmdSwapVars},
+    {0x252, "compare_pairs", CmdComparePairs},
+};
+
+}  // namespace
+
+std::span<const VarCommandRow> VarArrayRows() { return kRows; }

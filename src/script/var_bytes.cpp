@@ -1,0 +1,86 @@
+// Byte access to string variables: poke and peek of 1 to 4 bytes at
+// (sv, off), low byte first, and poke of a text.
+#include <cstdint>
+#include <cstring>
+
+#include "runtime/engine.h"
+#include "script/expand.h"
+#include "script/operands.h"
+#include "script/var_access.h"
+
+namespace {
+
+// poke8..poke32: sv, off, expr x.
+template <int W>
+int Poke(Engine& e) {
+  BeginOperands(e);
+  const int32_t sv = EvalExpr(e);
+  const int32_t off = EvalExpr(e);
+  const uint32_t value = static_cast<uint32_t>(EvalExpr(e));
+  int64_t at = 0;
+  if (Faulted(e) || !StrVarBytes(e, sv, off, W, &at)) return -1;
+  uint8_t* p = TableBytes(e) + at;
+  for (int i = 0; i < W; ++i) p[i] = static_cast<uint8_t>(value >> (8 * i));
+  return 0;
+}
+
+// peek8..peek32: ref v, sv, off; unsigned below 32 bits.
+template <int W>
+int Peek(Engine& e) {
+  BeginOperands(e);
+  const int32_t v = EvalVarRef(e);
+  const int32_t sv = EvalExpr(e);
+  const int32_t off = EvalExpr(e);
+  int64_t at = 0;
+  if (Faulted(e) || !StrVarBytes(e, sv, off, W, &at)) return -1;
+  const uint8_t* p = TableBytes(e) + at;
+  uint32_t value = 0;
+  for (int i = 0; i < W; ++i) value |= static_cast<uint32_t>(p[i]) << (8 * i);
+  SetVar(e, v, static_cast<int32_t>(value));
+  return Faulted(e) ? -1 : 0;
+}
+
+// poke_text / poke_string: sv, off, string (expanded); with_nul adds the NUL.
+int PokeText(Engine& e, bool with_nul) {
+  BeginOperands(e);
+  const int32_t sv = EvalExpr(e);
+  const int32_t off = EvalExpr(e);
+  const char* src = ReadStrOperand(e);
+  if (Faulted(e)) return -1;
+  char* buf = e.script.vars.work_buffer;
+  ExpandString(e, buf, sizeof e.script.vars.work_buffer, src, kExpandFileName);
+  if (Faulted(e)) return -1;
+  const size_t len = std::strlen(buf) + (with_nul ? 1 : 0);
+  int64_t at = 0;
+  if (!StrVarBytes(e, sv, off, static_cast<int64_t>(len), &at)) return -1;
+  std::memcpy(TableBytes(e) + at, buf, len);
+  return 0;
+}
+
+int CmdPoke8(Engine& e) { return Poke<1>(e); }
+int CmdPoke16(Engine& e) { return Poke<2>(e); }
+int CmdPoke24(Engine& e) { return Poke<3>(e); }
+int CmdPoke32(Engine& e) { return Poke<4>(e); }
+int CmdPokeText(Engine& e) { return PokeText(e, false); }
+int CmdPokeString(Engine& e) { return PokeText(e, true); }
+int CmdPeek8(Engine& e) { return Peek<1>(e); }
+int CmdPeek16(Engine& e) { return Peek<2>(e); }
+int CmdPeek24(Engine& e) { return Peek<3>(e); }
+int CmdPeek32(Engine& e) { return Peek<4>(e); }
+
+constexpr VarCommandRow kRows[] = {
+    {0x232, "poke8", CmdPoke8},
+    {0x233, "poke16", CmdPoke16},
+    {0x234, "poke24", CmdPoke24},
+    {0x235, "poke32", CmdPoke32},
+    {0x236, "poke_text", CmdPokeText},
+    {0x237, "poke_string", CmdPokeString},
+    {0x238, "peek8", CmdPeek8},
+    {0x239, "peek16", CmdPeek16},
+    {0x23a, "peek24", CmdPeek24},
+    {0x23b, "peek32", CmdPeek32},
+};
+
+}  // namespace
+
+std::span<const VarCommandRow> VarByteRows() { return kRows; }

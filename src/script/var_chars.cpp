@@ -1,0 +1,315 @@
+// Character class tests of code page 932: ref v, then the character as an
+// expression (ch form) or as the byte(s) at (sv, off) (sv form); v = 1 when it
+// belongs to the class. Each test reads its character once.
+#include <cstdint>
+
+#include "runtime/engine.h"
+#include "script/cp932_class.h"
+#include "script/operands.h"
+#include "script/var_access.h"
+
+namespace {
+
+// The byte at (sv, off).
+bool ReadStrVarByte(Engine& e, uint8_t* b) {
+  const int32_t sv = EvalExpr(e);
+  const int32_t off = EvalExpr(e);
+  int64_t at = 0;
+  if (Faulted(e) || !StrVarBytes(e, sv, off, 1, &at)) return false;
+  *b = TableBytes(e)[at];
+  return true;
+}
+
+// The character at (sv, off) as a code with the lead byte high: a lead byte
+// with a byte after it is read with that byte, anything else alone.
+bool ReadStrVarChar(Engine& e, uint32_t* c) {
+  const int32_t sv = EvalExpr(e);
+  const int32_t off = EvalExpr(e);
+  int64_t at = 0;
+  if (Faulted(e) || !StrVarBytes(e, sv, off, 1, &at)) return false;
+  const uint8_t* p = TableBytes(e) + at;
+  *c = p[0];
+  if (Cp932ByteIs(p[0], kCcLead) && at + 1 < TableByteCount(e) && p[1] != 0) *c = (p[0] << 8) | p[1];
+  return true;
+}
+
+int Store(Engine& e, int32_t v, bool yes) {
+  SetVar(e, v, yes ? 1 : 0);
+  return Faulted(e) ? -1 : 0;
+}
+
+// A single-byte class test on the low 8 bits of an expression.
+template <uint16_t M>
+int ByteTest(Engine& e) {
+  BeginOperands(e);
+  const int32_t v = EvalVarRef(e);
+  const uint8_t b = static_cast<uint8_t>(EvalExpr(e));
+  if (Faulted(e)) return -1;
+  return Store(e, v, Cp932ByteIs(b, M));
+}
+
+// The same test on the byte at (sv, off).
+template <uint16_t M>
+int ByteTestV(Engine& e) {
+  BeginOperands(e);
+  const int32_t v = EvalVarRef(e);
+  uint8_t b = 0;
+  if (Faulted(e) || !ReadStrVarByte(e, &b)) return -1;
+  return Store(e, v, Cp932ByteIs(b, M));
+}
+
+// A double-byte test on the low 16 bits of an expression.
+template <bool (*F)(uint32_t)>
+int CharTest(Engine& e) {
+  BeginOperands(e);
+  const int32_t v = EvalVarRef(e);
+  const uint32_t c = static_cast<uint32_t>(EvalExpr(e)) & 0xffff;
+  if (Faulted(e)) return -1;
+  return Store(e, v, F(c));
+}
+
+// The same test on the character at (sv, off).
+template <bool (*F)(uint32_t)>
+int CharTestV(Engine& e) {
+  BeginOperands(e);
+  const int32_t v = EvalVarRef(e);
+  uint32_t c = 0;
+  if (Faulted(e) || !ReadStrVarChar(e, &c)) return -1;
+  return Store(e, v, F(c));
+}
+
+// Every sv form of the ASCII tests shares this one handler, which only asks
+// whether the byte is not 0 (kept as the scripts know it).
+int CmdIsNonzeroV(Engine& e) {
+  BeginOperands(e);
+  const int32_t v = EvalVarRef(e);
+  uint8_t b = 0;
+  if (Faulted(e) || !ReadStrVarByte(e, &b)) return -1;
+  return Store(e, v, b != 0);
+}
+
+bool IsCsym(uint32_t c) { return Cp932ByteIs(static_cast<uint8_t>(c), kCcAlnum) || (c & 0xff) == '_'; }
+bool IsCsymf(uint32_t c) { return Cp932ByteIs(static_cast<uint8_t>(c), kCcAlpha) || (c & 0xff) == '_'; }
+bool IsAscii(uint32_t c) { return (c & 0x80) == 0; }
+
+template <bool (*F)(uint32_t)>
+int LowByteTest(Engine& e) {
+  BeginOperands(e);
+  const int32_t v = EvalVarRef(e);
+  const uint32_t c = static_cast<uint8_t>(EvalExpr(e));
+  if (Faulted(e)) return -1;
+  return Store(e, v, F(c));
+}
+
+// Byte type of ch after a byte of type t: 1 lead, 0 single printable,
+// 2 trail (after a lead), -1 anything else.
+int32_t ByteType(int32_t t, uint8_t ch) {
+  if (t == 1) return Cp932ByteIs(ch, kCcTrail) ? 2 : -1;
+  if (Cp932ByteIs(ch, kCcLead)) return 1;
+  if (Cp932ByteIs(ch, kCcPrint | kCcKana | kCcKanaPunct)) return 0;
+  return -1;
+}
+
+int CmdIsAlnum(Engine& e) { return ByteTest<kCcAlnum>(e); }
+int CmdIsAlpha(Engine& e) { return ByteTest<kCcAlpha>(e); }
+int CmdIsAscii(Engine& e) { return LowByteTest<IsAscii>(e); }
+int CmdIsCntrl(Engine& e) { return ByteTest<kCcCntrl>(e); }
+int CmdIsCsym(Engine& e) { return LowByteTest<IsCsym>(e); }
+int CmdIsCsymf(Engine& e) { return LowByteTest<IsCsymf>(e); }
+int CmdIsDigit(Engine& e) { return ByteTest<kCcDigit>(e); }
+int CmdIsPrint(Engine& e) { return ByteTest<kCcPrint>(e); }
+int CmdIsGraph(Engine& e) { return ByteTest<kCcGraph>(e); }
+int CmdIsPunct(Engine& e) { return ByteTest<kCcPunct>(e); }
+int CmdIsSpace(Engine& e) { return ByteTest<kCcSpace>(e); }
+int CmdIsLower(Engine& e) { return ByteTest<kCcLower>(e); }
+int CmdIsUpper(Engine& e) { return ByteTest<kCcUpper>(e); }
+int CmdIsXdigit(Engine& e) { return ByteTest<kCcXdigit>(e); }
+
+constexpr uint16_t kMbAlnum = kCcAlnum | kCcKana;
+constexpr uint16_t kMbAlpha = kCcAlpha | kCcKana;
+constexpr uint16_t kMbGraph = kCcGraph | kCcKana | kCcKanaPunct;
+constexpr uint16_t kMbKana = kCcKana | kCcKanaPunct;
+constexpr uint16_t kMbPunct = kCcPunct | kCcKanaPunct;
+constexpr uint16_t kMbPrint = kCcPrint | kCcKana | kCcKanaPunct;
+
+int CmdIsMbalnum(Engine& e) { return ByteTest<kMbAlnum>(e); }
+int CmdIsMbalnumV(Engine& e) { return ByteTestV<kMbAlnum>(e); }
+int CmdIsMbalpha(Engine& e) { return ByteTest<kMbAlpha>(e); }
+int CmdIsMbalphaV(Engine& e) { return ByteTestV<kMbAlpha>(e); }
+int CmdIsMbgraph(Engine& e) { return ByteTest<kMbGraph>(e); }
+int CmdIsMbgraphV(Engine& e) { return ByteTestV<kMbGraph>(e); }
+int CmdIsMbkana(Engine& e) { return ByteTest<kMbKana>(e); }
+int CmdIsMbkanaV(Engine& e) { return ByteTestV<kMbKana>(e); }
+int CmdIsMbkalnum(Engine& e) { return ByteTest<kCcKana>(e); }
+int CmdIsMbkalnumV(Engine& e) { return ByteTestV<kCcKana>(e); }
+int CmdIsMbkpunct(Engine& e) { return ByteTest<kCcKanaPunct>(e); }
+int CmdIsMbkpunctV(Engine& e) { return ByteTestV<kCcKanaPunct>(e); }
+int CmdIsMblead(Engine& e) { return ByteTest<kCcLead>(e); }
+int CmdIsMbleadV(Engine& e) { return ByteTestV<kCcLead>(e); }
+int CmdIsMbpunct(Engine& e) { return ByteTest<kMbPunct>(e); }
+int CmdIsMbpunctV(Engine& e) { return ByteTestV<kMbPunct>(e); }
+int CmdIsMbprint(Engine& e) { return ByteTest<kMbPrint>(e); }
+int CmdIsMbprintV(Engine& e) { return ByteTestV<kMbPrint>(e); }
+int CmdIsMbtrail(Engine& e) { return ByteTest<kCcTrail>(e); }
+int CmdIsMbtrailV(Engine& e) { return ByteTestV<kCcTrail>(e); }
+
+int CmdIsMbcalpha(Engine& e) { return CharTest<Cp932IsAlpha>(e); }
+int CmdIsMbcalphaV(Engine& e) { return CharTestV<Cp932IsAlpha>(e); }
+int CmdIsMbcdigit(Engine& e) { return CharTest<Cp932IsDigit>(e); }
+int CmdIsMbcdigitV(Engine& e) { return CharTestV<Cp932IsDigit>(e); }
+int CmdIsMbchira(Engine& e) { return CharTest<Cp932IsHira>(e); }
+int CmdIsMbchiraV(Engine& e) { return CharTestV<Cp932IsHira>(e); }
+int CmdIsMbckata(Engine& e) { return CharTest<Cp932IsKata>(e); }
+int CmdIsMbckataV(Engine& e) { return CharTestV<Cp932IsKata>(e); }
+int CmdIsMbcl0(Engine& e) { return CharTest<Cp932IsNonKanji>(e); }
+int CmdIsMbcl0V(Engine& e) { return CharTestV<Cp932IsNonKanji>(e); }
+int CmdIsMbcl1(Engine& e) { return CharTest<Cp932IsKanji1>(e); }
+int CmdIsMbcl1V(Engine& e) { return CharTestV<Cp932IsKanji1>(e); }
+int CmdIsMbcl2(Engine& e) { return CharTest<Cp932IsKanji2>(e); }
+int CmdIsMbcl2V(Engine& e) { return CharTestV<Cp932IsKanji2>(e); }
+int CmdIsMbclower(Engine& e) { return CharTest<Cp932IsLower>(e); }
+int CmdIsMbclowerV(Engine& e) { return CharTestV<Cp932IsLower>(e); }
+int CmdIsMbclegal(Engine& e) { return CharTest<Cp932IsLegal>(e); }
+int CmdIsMbclegalV(Engine& e) { return CharTestV<Cp932IsLegal>(e); }
+int CmdIsMbcprint(Engine& e) { return CharTest<Cp932IsPrint>(e); }
+int CmdIsMbcprintV(Engine& e) { return CharTestV<Cp932IsPrint>(e); }
+int CmdIsMbcspace(Engine& e) { return CharTest<Cp932IsSpace>(e); }
+int CmdIsMbcspaceV(Engine& e) { return CharTestV<Cp932IsSpace>(e); }
+int CmdIsMbcsymbol(Engine& e) { return CharTest<Cp932IsSymbol>(e); }
+int CmdIsMbcsymbolV(Engine& e) { return CharTestV<Cp932IsSymbol>(e); }
+int CmdIsMbcupper(Engine& e) { return CharTest<Cp932IsUpper>(e); }
+int CmdIsMbcupperV(Engine& e) { return CharTestV<Cp932IsUpper>(e); }
+
+// mb_byte_type: ref v, expr t, expr ch.
+int CmdMbByteType(Engine& e) {
+  BeginOperands(e);
+  const int32_t v = EvalVarRef(e);
+  const int32_t t = EvalExpr(e);
+  const uint8_t ch = static_cast<uint8_t>(EvalExpr(e));
+  if (Faulted(e)) return -1;
+  SetVar(e, v, ByteType(t, ch));
+  return Faulted(e) ? -1 : 0;
+}
+
+// mb_byte_type_v: ref v, sv, off, expr t.
+int CmdMbByteTypeV(Engine& e) {
+  BeginOperands(e);
+  const int32_t v = EvalVarRef(e);
+  uint8_t ch = 0;
+  if (Faulted(e) || !ReadStrVarByte(e, &ch)) return -1;
+  const int32_t t = EvalExpr(e);
+  if (Faulted(e)) return -1;
+  SetVar(e, v, ByteType(t, ch));
+  return Faulted(e) ? -1 : 0;
+}
+
+// mb_char_bytes_v: ref v, sv, off, expr n; the bytes of the first n
+// characters. A lead byte just before the NUL (or the end of the table) is
+// not counted.
+int CmdMbCharBytesV(Engine& e) {
+  BeginOperands(e);
+  const int32_t v = EvalVarRef(e);
+  const int32_t sv = EvalExpr(e);
+  const int32_t off = EvalExpr(e);
+  const uint32_t n = static_cast<uint32_t>(EvalExpr(e));
+  int64_t at = 0;
+  if (Faulted(e) || !StrVarBytes(e, sv, off, 0, &at)) return -1;
+  const uint8_t* p = TableBytes(e) + at;
+  const size_t len = TableStrLen(e, at);
+  size_t i = 0;
+  for (uint32_t k = 0; k < n && i < len; ++k) {
+    if (Cp932ByteIs(p[i], kCcLead)) {
+      if (i + 1 >= len) break;
+      i += 2;
+    } else {
+      i += 1;
+    }
+  }
+  SetVar(e, v, static_cast<int32_t>(i));
+  return Faulted(e) ? -1 : 0;
+}
+
+constexpr VarCommandRow kRows[] = {
+    {0x400, "is_alnum", CmdIsAlnum},
+    {0x402, "is_alpha", CmdIsAlpha},
+    {0x404, "is_ascii", CmdIsAscii},
+    {0x406, "is_cntrl", CmdIsCntrl},
+    {0x408, "is_csym", CmdIsCsym},
+    {0x40a, "is_csymf", CmdIsCsymf},
+    {0x40c, "is_digit", CmdIsDigit},
+    {0x40e, "is_print", CmdIsPrint},
+    {0x410, "is_graph", CmdIsGraph},
+    {0x412, "is_punct", CmdIsPunct},
+    {0x414, "is_space", CmdIsSpace},
+    {0x416, "is_lower", CmdIsLower},
+    {0x418, "is_upper", CmdIsUpper},
+    {0x41a, "is_xdigit", CmdIsXdigit},
+    // The sv forms of the ASCII tests: one handler, is_nonzero_v.
+    {0x401, "is_alnum_v", CmdIsNonzeroV},
+    {0x403, "is_alpha_v", CmdIsNonzeroV},
+    {0x405, "is_ascii_v", CmdIsNonzeroV},
+    {0x407, "is_cntrl_v", CmdIsNonzeroV},
+    {0x409, "is_csym_v", CmdIsNonzeroV},
+    {0x40b, "is_csymf_v", CmdIsNonzeroV},
+    {0x40d, "is_digit_v", CmdIsNonzeroV},
+    {0x40f, "is_print_v", CmdIsNonzeroV},
+    {0x411, "is_graph_v", CmdIsNonzeroV},
+    {0x413, "is_punct_v", CmdIsNonzeroV},
+    {0x415, "is_space_v", CmdIsNonzeroV},
+    {0x417, "is_lower_v", CmdIsNonzeroV},
+    {0x419, "is_upper_v", CmdIsNonzeroV},
+    {0x41b, "is_xdigit_v", CmdIsNonzeroV},
+    {0x420, "is_mbalnum", CmdIsMbalnum},
+    {0x421, "is_mbalnum_v", CmdIsMbalnumV},
+    {0x422, "is_mbalpha", CmdIsMbalpha},
+    {0x423, "is_mbalpha_v", CmdIsMbalphaV},
+    {0x424, "is_mbgraph", CmdIsMbgraph},
+    {0x425, "is_mbgraph_v", CmdIsMbgraphV},
+    {0x426, "is_mbkana", CmdIsMbkana},
+    {0x427, "is_mbkana_v", CmdIsMbkanaV},
+    {0x428, "is_mbkalnum", CmdIsMbkalnum},
+    {0x429, "is_mbkalnum_v", CmdIsMbkalnumV},
+    {0x42a, "is_mbkpunct", CmdIsMbkpunct},
+    {0x42b, "is_mbkpunct_v", CmdIsMbkpunctV},
+    {0x42c, "is_mblead", CmdIsMblead},
+    {0x42d, "is_mblead_v", CmdIsMbleadV},
+    {0x42e, "is_mbpunct", CmdIsMbpunct},
+    {0x42f, "is_mbpunct_v", CmdIsMbpunctV},
+    {0x430, "is_mbprint", CmdIsMbprint},
+    {0x431, "is_mbprint_v", CmdIsMbprintV},
+    {0x432, "is_mbtrail", CmdIsMbtrail},
+    {0x433, "is_mbtrail_v", CmdIsMbtrailV},
+    {0x440, "is_mbcalpha", CmdIsMbcalpha},
+    {0x441, "is_mbcalpha_v", CmdIsMbcalphaV},
+    {0x442, "is_mbcdigit", CmdIsMbcdigit},
+    {0x443, "is_mbcdigit_v", CmdIsMbcdigitV},
+    {0x444, "is_mbchira", CmdIsMbchira},
+    {0x445, "is_mbchira_v", CmdIsMbchiraV},
+    {0x446, "is_mbckata", CmdIsMbckata},
+    {0x447, "is_mbckata_v", CmdIsMbckataV},
+    {0x448, "is_mbcl0", CmdIsMbcl0},
+    {0x449, "is_mbcl0_v", CmdIsMbcl0V},
+    {0x44a, "is_mbcl1", CmdIsMbcl1},
+    {0x44b, "is_mbcl1_v", CmdIsMbcl1V},
+    {0x44c, "is_mbcl2", CmdIsMbcl2},
+    {0x44d, "is_mbcl2_v", CmdIsMbcl2V},
+    {0x44e, "is_mbclower", CmdIsMbclower},
+    {0x44f, "is_mbclower_v", CmdIsMbclowerV},
+    {0x450, "is_mbclegal", CmdIsMbclegal},
+    {0x451, "is_mbclegal_v", CmdIsMbclegalV},
+    {0x452, "is_mbcprint", CmdIsMbcprint},
+    {0x453, "is_mbcprint_v", CmdIsMbcprintV},
+    {0x454, "is_mbcspace", CmdIsMbcspace},
+    {0x455, "is_mbcspace_v", CmdIsMbcspaceV},
+    {0x456, "is_mbcsymbol", CmdIsMbcsymbol},
+    {0x457, "is_mbcsymbol_v", CmdIsMbcsymbolV},
+    {0x458, "is_mbcupper", CmdIsMbcupper},
+    {0x459, "is_mbcupper_v", CmdIsMbcupperV},
+    {0x45a, "mb_byte_type", CmdMbByteType},
+    {0x45b, "mb_byte_type_v", CmdMbByteTypeV},
+    {0x45c, "mb_char_bytes_v", CmdMbCharBytesV},
+};
+
+}  // namespace
+
+std::span<const VarCommandRow> VarCharRows() { return kRows; }

@@ -1,0 +1,377 @@
+// String commands on string variables. Each operation comes in up to three
+// forms, a template parameter of its handler: X (an inline string, expanded
+// in file-name mode), V (a string variable and offset) and R (an inline
+// string taken raw). Strings in the table end at their NUL or at the end of
+// the table; writes that would leave the table fault before anything is
+// written. Sources are moved as by memmove, so a string variable may be
+// copied or appended onto itself.
+#include <cstdint>
+#include <cstring>
+
+#include "runtime/engine.h"
+#include "script/cp932_class.h"
+#include "script/expand.h"
+#include "script/operands.h"
+#include "script/var_access.h"
+
+namespace {
+
+enum class Form { kX, kV, kR };
+
+// A string without its NUL.
+struct Str {
+  const uint8_t* p = nullptr;
+  size_t len = 0;
+};
+
+// The string at (sv, off) of the table.
+bool ReadTableStr(Engine& e, Str* s) {
+  const int32_t sv = EvalExpr(e);
+  const int32_t off = EvalExpr(e);
+  int64_t at = 0;
+  if (Faulted(e) || !StrVarBytes(e, sv, off, 0, &at)) return false;
+  s->p = TableBytes(e) + at;
+  s->len = TableStrLen(e, at);
+  return true;
+}
+
+// The source operand(s) of form F; an X source is expanded into WorkBuffer.
+template <Form F>
+bool ReadSource(Engine& e, Str* s) {
+  if constexpr (F == Form::kV) {
+    return ReadTableStr(e, s);
+  } else {
+    const char* text = ReadStrOperand(e);
+    if (Faulted(e)) return false;
+    if constexpr (F == Form::kX) {
+      char* buf = e.script.vars.work_buffer;
+      ExpandString(e, buf, sizeof e.script.vars.work_buffer, text, kExpandFileName);
+      text = buf;
+    }
+    if (Faulted(e)) return false;
+    s->p = reinterpret_cast<const uint8_t*>(text);
+    s->len = std::strlen(text);
+    return true;
+  }
+}
+
+// The end of the string in string variable sv, where appending starts.
+bool AppendPoint(Engine& e, int32_t sv, int64_t* at) {
+  int64_t base = 0;
+  if (!StrVarStart(e, sv, &base)) return false;
+  *at = base + static_cast<int64_t>(TableStrLen(e, base));
+  return true;
+}
+
+// Writes `len` bytes of src at `at`, then `pad` NULs, if all of it fits.
+bool Write(Engine& e, int64_t at, Str src, size_t len, uint64_t pad) {
+  // pad is below 2^32, so the sum cannot overflow.
+  if (!TableBytesFit(e, at, static_cast<int64_t>(len + pad))) return false;
+  uint8_t* dst = TableBytes(e) + at;
+  if (len) std::memmove(dst, src.p, len);
+  std::memset(dst + len, 0, static_cast<size_t>(pad));
+  return true;
+}
+
+// The next character of s from *i (a lead byte takes the byte after it);
+// 0 at the end, and for a lead byte with nothing after it.
+uint32_t NextChar(Str s, size_t* i, bool mb) {
+  if (*i >= s.len) return 0;
+  uint32_t c = s.p[(*i)++];
+  if (mb && Cp932ByteIs(static_cast<uint8_t>(c), kCcLead)) {
+    if (*i >= s.len) return 0;
+    c = (c << 8) | s.p[(*i)++];
+  }
+  return c;
+}
+
+// The bytes of the first n characters of s, a dangling lead byte cut;
+// *chars gets the number of characters.
+size_t MbPrefix(Str s, uint64_t n, uint64_t* chars) {
+  size_t i = 0;
+  uint64_t k = 0;
+  while (k < n) {
+    size_t next = i;
+    if (NextChar(s, &next, true) == 0) break;
+    i = next;
+    ++k;
+  }
+  if (chars) *chars = k;
+  return i;
+}
+
+uint32_t Fold(uint32_t c, bool mb) {
+  if (mb) return Cp932ToLower(c);
+  return (c >= 'A' && c <= 'Z') ? c + 0x20 : c;
+}
+
+// Whether a and b differ within their first n characters (bytes unless mb).
+bool Differ(Str a, Str b, uint64_t n, bool mb, bool fold) {
+  size_t i = 0, j = 0;
+  for (uint64_t k = 0; k < n; ++k) {
+    uint32_t ca = NextChar(a, &i, mb);
+    uint32_t cb = NextChar(b, &j, mb);
+    if (fold) {
+      ca = Fold(ca, mb);
+      cb = Fold(cb, mb);
+    }
+    if (ca != cb) return true;
+    if (ca == 0) return false;
+  }
+  return false;
+}
+
+constexpr uint64_t kNoLimit = UINT64_MAX;
+
+// --- append ---
+
+// text_cat: sv, source.
+template <Form F>
+int CmdTextCat(Engine& e) {
+  BeginOperands(e);
+  Str src;
+  const int32_t sv = EvalExpr(e);
+  int64_t at = 0;
+  if (Faulted(e) || !ReadSource<F>(e, &src) || !AppendPoint(e, sv, &at)) return -1;
+  return Write(e, at, src, src.len, 1) ? 0 : -1;
+}
+
+// text_ncat: sv, source, n; at most n bytes (n unsigned), then a NUL.
+template <Form F>
+int CmdTextNcat(Engine& e) {
+  BeginOperands(e);
+  Str src;
+  const int32_t sv = EvalExpr(e);
+  if (Faulted(e) || !ReadSource<F>(e, &src)) return -1;
+  const uint32_t n = static_cast<uint32_t>(EvalExpr(e));
+  int64_t at = 0;
+  if (Faulted(e) || !AppendPoint(e, sv, &at)) return -1;
+  return Write(e, at, src, src.len < n ? src.len : n, 1) ? 0 : -1;
+}
+
+// text_mbncat: sv, source, n; at most n characters, then a NUL.
+template <Form F>
+int CmdTextMbncat(Engine& e) {
+  BeginOperands(e);
+  Str src;
+  const int32_t sv = EvalExpr(e);
+  if (Faulted(e) || !ReadSource<F>(e, &src)) return -1;
+  const uint32_t n = static_cast<uint32_t>(EvalExpr(e));
+  int64_t at = 0;
+  if (Faulted(e) || !AppendPoint(e, sv, &at)) return -1;
+  return Write(e, at, src, MbPrefix(src, n, nullptr), 1) ? 0 : -1;
+}
+
+// --- copy ---
+
+// text_copy: sv, off, source; with the NUL.
+template <Form F>
+int CmdTextCopy(Engine& e) {
+  BeginOperands(e);
+  Str src;
+  const int32_t sv = EvalExpr(e);
+  const int32_t off = EvalExpr(e);
+  int64_t at = 0;
+  if (Faulted(e) || !ReadSource<F>(e, &src) || !StrVarBytes(e, sv, off, 0, &at)) return -1;
+  return Write(e, at, src, src.len, 1) ? 0 : -1;
+}
+
+// text_ncopy: sv, off, source, n; exactly n bytes, NUL-padded or cut.
+template <Form F>
+int CmdTextNcopy(Engine& e) {
+  BeginOperands(e);
+  Str src;
+  const int32_t sv = EvalExpr(e);
+  const int32_t off = EvalExpr(e);
+  if (Faulted(e) || !ReadSource<F>(e, &src)) return -1;
+  const uint32_t n = static_cast<uint32_t>(EvalExpr(e));
+  int64_t at = 0;
+  if (Faulted(e) || !StrVarBytes(e, sv, off, 0, &at)) return -1;
+  const size_t len = src.len < n ? src.len : n;
+  return Write(e, at, src, len, n - len) ? 0 : -1;
+}
+
+// text_mbncopy: sv, off, source, n; n characters, the count filled with NULs.
+template <Form F>
+int CmdTextMbncopy(Engine& e) {
+  BeginOperands(e);
+  Str src;
+  const int32_t sv = EvalExpr(e);
+  const int32_t off = EvalExpr(e);
+  if (Faulted(e) || !ReadSource<F>(e, &src)) return -1;
+  const uint32_t n = static_cast<uint32_t>(EvalExpr(e));
+  int64_t at = 0;
+  if (Faulted(e) || !StrVarBytes(e, sv, off, 0, &at)) return -1;
+  uint64_t chars = 0;
+  const size_t len = MbPrefix(src, n, &chars);
+  return Write(e, at, src, len, n - chars) ? 0 : -1;
+}
+
+// --- numbers ---
+
+// Leading white space, an optional sign, decimal digits; wraps on 32 bits.
+int32_t ParseDecimal(Str s) {
+  size_t i = 0;
+  while (i < s.len && Cp932ByteIs(s.p[i], kCcSpace)) ++i;
+  bool neg = false;
+  if (i < s.len && (s.p[i] == '+' || s.p[i] == '-')) neg = s.p[i++] == '-';
+  uint32_t value = 0;
+  for (; i < s.len && s.p[i] >= '0' && s.p[i] <= '9'; ++i) value = value * 10u + (s.p[i] - '0');
+  return static_cast<int32_t>(neg ? 0u - value : value);
+}
+
+// text_to_int: ref v, source.
+template <Form F>
+int CmdTextToInt(Engine& e) {
+  BeginOperands(e);
+  Str src;
+  const int32_t v = EvalVarRef(e);
+  if (Faulted(e) || !ReadSource<F>(e, &src)) return -1;
+  SetVar(e, v, ParseDecimal(src));
+  return Faulted(e) ? -1 : 0;
+}
+
+// int_to_text: sv, off, x, radix. A radix outside 2-36 writes an empty
+// string; radix 10 is signed, the others unsigned.
+int CmdIntToText(Engine& e) {
+  BeginOperands(e);
+  const int32_t sv = EvalExpr(e);
+  const int32_t off = EvalExpr(e);
+  const int32_t x = EvalExpr(e);
+  const int32_t radix = EvalExpr(e);
+  if (Faulted(e)) return -1;
+  uint8_t digits[40];
+  size_t n = 0;
+  if (radix >= 2 && radix <= 36) {
+    const bool neg = radix == 10 && x < 0;
+    uint32_t u = neg ? 0u - static_cast<uint32_t>(x) : static_cast<uint32_t>(x);
+    uint8_t rev[40];
+    size_t r = 0;
+    do {
+      const uint32_t d = u % static_cast<uint32_t>(radix);
+      rev[r++] = static_cast<uint8_t>(d < 10 ? '0' + d : 'a' + (d - 10));
+      u /= static_cast<uint32_t>(radix);
+    } while (u);
+    if (neg) digits[n++] = '-';
+    while (r) digits[n++] = rev[--r];
+  }
+  int64_t at = 0;
+  if (!StrVarBytes(e, sv, off, 0, &at)) return -1;
+  return Write(e, at, Str{digits, n}, n, 1) ? 0 : -1;
+}
+
+// --- comparisons: v = 1 when the strings differ, 0 when equal ---
+
+// ref v, sv, off, [n], source, [n]: X and R forms read n before the string,
+// the V form after its string variable.
+template <Form F, bool N, bool Mb, bool Fold>
+int TextDiffer(Engine& e) {
+  BeginOperands(e);
+  Str a, b;
+  const int32_t v = EvalVarRef(e);
+  if (Faulted(e) || !ReadTableStr(e, &a)) return -1;
+  uint64_t n = kNoLimit;
+  if (N && F != Form::kV) n = static_cast<uint32_t>(EvalExpr(e));
+  if (Faulted(e) || !ReadSource<F>(e, &b)) return -1;
+  if (N && F == Form::kV) n = static_cast<uint32_t>(EvalExpr(e));
+  if (Faulted(e)) return -1;
+  SetVar(e, v, Differ(a, b, n, Mb, Fold) ? 1 : 0);
+  return Faulted(e) ? -1 : 0;
+}
+
+template <Form F> int CmdTextDiffer(Engine& e) { return TextDiffer<F, false, false, false>(e); }
+template <Form F> int CmdTextIdiffer(Engine& e) { return TextDiffer<F, false, false, true>(e); }
+template <Form F> int CmdTextNdiffer(Engine& e) { return TextDiffer<F, true, false, false>(e); }
+template <Form F> int CmdTextNidiffer(Engine& e) { return TextDiffer<F, true, false, true>(e); }
+template <Form F> int CmdTextMbdiffer(Engine& e) { return TextDiffer<F, false, true, false>(e); }
+template <Form F> int CmdTextMbidiffer(Engine& e) { return TextDiffer<F, false, true, true>(e); }
+template <Form F> int CmdTextMbndiffer(Engine& e) { return TextDiffer<F, true, true, false>(e); }
+template <Form F> int CmdTextMbnidiffer(Engine& e) { return TextDiffer<F, true, true, true>(e); }
+
+// --- lengths ---
+
+// text_len / text_mblen: ref v, source; bytes, or characters (a lead byte
+// with nothing after it is not counted).
+template <Form F, bool Mb>
+int TextLen(Engine& e) {
+  BeginOperands(e);
+  Str src;
+  const int32_t v = EvalVarRef(e);
+  if (Faulted(e) || !ReadSource<F>(e, &src)) return -1;
+  uint64_t chars = src.len;
+  if (Mb) MbPrefix(src, kNoLimit, &chars);
+  SetVar(e, v, static_cast<int32_t>(chars));
+  return Faulted(e) ? -1 : 0;
+}
+
+template <Form F> int CmdTextLen(Engine& e) { return TextLen<F, false>(e); }
+template <Form F> int CmdTextMblen(Engine& e) { return TextLen<F, true>(e); }
+
+constexpr Form X = Form::kX;
+constexpr Form V = Form::kV;
+constexpr Form R = Form::kR;
+
+constexpr VarCommandRow kRows[] = {
+    {0x45d, "text_cat", CmdTextCat<X>},
+    {0x45e, "text_cat_v", CmdTextCat<V>},
+    {0x45f, "text_cat2", CmdTextCat<X>},
+    {0x460, "text_cat2_v", CmdTextCat<V>},
+    {0x461, "text_ncat", CmdTextNcat<X>},
+    {0x462, "text_ncat_v", CmdTextNcat<V>},
+    {0x463, "text_mbncat", CmdTextMbncat<X>},
+    {0x464, "text_mbncat_v", CmdTextMbncat<V>},
+    {0x465, "text_copy", CmdTextCopy<X>},
+    {0x466, "text_copy_v", CmdTextCopy<V>},
+    {0x467, "text_copy2", CmdTextCopy<X>},
+    {0x468, "text_copy2_v", CmdTextCopy<V>},
+    {0x469, "text_ncopy", CmdTextNcopy<X>},
+    {0x46a, "text_ncopy_v", CmdTextNcopy<V>},
+    {0x46b, "text_mbncopy", CmdTextMbncopy<X>},
+    {0x46c, "text_mbncopy_v", CmdTextMbncopy<V>},
+    {0x46d, "text_to_int", CmdTextToInt<X>},
+    {0x46e, "text_to_int_v", CmdTextToInt<V>},
+    {0x46f, "int_to_text", CmdIntToText},
+    {0x470, "text_differ", CmdTextDiffer<X>},
+    {0x471, "text_differ_v", CmdTextDiffer<V>},
+    {0x472, "text_idiffer", CmdTextIdiffer<X>},
+    {0x473, "text_idiffer_v", CmdTextIdiffer<V>},
+    {0x474, "text_ndiffer", CmdTextNdiffer<X>},
+    {0x475, "text_ndiffer_v", CmdTextNdiffer<V>},
+    {0x476, "text_nidiffer", CmdTextNidiffer<X>},
+    {0x477, "text_nidiffer_v", CmdTextNidiffer<V>},
+    {0x478, "text_mbdiffer", CmdTextMbdiffer<X>},
+    {0x479, "text_mbdiffer_v", CmdTextMbdiffer<V>},
+    {0x47a, "text_mbidiffer", CmdTextMbidiffer<X>},
+    {0x47b, "text_mbidiffer_v", CmdTextMbidiffer<V>},
+    {0x47c, "text_mbndiffer", CmdTextMbndiffer<X>},
+    {0x47d, "text_mbndiffer_v", CmdTextMbndiffer<V>},
+    {0x47e, "text_mbnidiffer", CmdTextMbnidiffer<X>},
+    {0x47f, "text_mbnidiffer_v", CmdTextMbnidiffer<V>},
+    {0x480, "text_len", CmdTextLen<X>},
+    {0x481, "text_len_v", CmdTextLen<V>},
+    {0x482, "text_mblen", CmdTextMblen<X>},
+    {0x483, "text_mblen_v", CmdTextMblen<V>},
+    {0x484, "text_cat_r", CmdTextCat<R>},
+    {0x485, "text_cat2_r", CmdTextCat<R>},
+    {0x486, "text_ncat_r", CmdTextNcat<R>},
+    {0x487, "text_mbncat_r", CmdTextMbncat<R>},
+    {0x488, "text_copy_r", CmdTextCopy<R>},
+    {0x489, "text_copy2_r", CmdTextCopy<R>},
+    {0x48a, "text_ncopy_r", CmdTextNcopy<R>},
+    {0x48b, "text_mbncopy_r", CmdTextMbncopy<R>},
+    {0x48c, "text_to_int_r", CmdTextToInt<R>},
+    {0x48d, "text_differ_r", CmdTextDiffer<R>},
+    {0x48e, "text_idiffer_r", CmdTextIdiffer<R>},
+    {0x48f, "text_ndiffer_r", CmdTextNdiffer<R>},
+    {0x490, "text_nidiffer_r", CmdTextNidiffer<R>},
+    {0x491, "text_mbdiffer_r", CmdTextMbdiffer<R>},
+    {0x492, "text_mbidiffer_r", CmdTextMbidiffer<R>},
+    {0x493, "text_mbndiffer_r", CmdTextMbndiffer<R>},
+    {0x494, "text_mbnidiffer_r", CmdTextMbnidiffer<R>},
+    {0x495, "text_len_r", CmdTextLen<R>},
+    {0x496, "text_mblen_r", CmdTextMblen<R>},
+};
+
+}  // namespace
+
+std::span<const VarCommandRow> VarStringRows() { return kRows; }
