@@ -6,6 +6,8 @@
 #include <memory>
 #include <vector>
 
+#include "runtime/geometry.h"
+
 struct Engine;
 
 constexpr int kWindowCount = 261;
@@ -15,14 +17,9 @@ constexpr int kPaletteWindow = 259;
 constexpr int kScratchWindow = 260;
 constexpr int32_t kMaxSurfaceSide = 16384;
 
-// Window style bits, the documented values scripts pass.
+// Window style bits, the documented values scripts pass (the frame bits
+// are the runtime's).
 constexpr uint32_t kWsPopup = 0x80000000u;
-constexpr uint32_t kWsCaption = 0x00C00000u;
-constexpr uint32_t kWsBorder = 0x00800000u;
-constexpr uint32_t kWsDlgFrame = 0x00400000u;
-constexpr uint32_t kWsSysMenu = 0x00080000u;
-constexpr uint32_t kWsThickFrame = 0x00040000u;
-constexpr uint32_t kWsExDlgModalFrame = 0x00000001u;
 
 // The pixels of one window. Rows are top-down, `stride` bytes apart, padded
 // to a multiple of 8 pixels; 24-bit pixels are blue, green, red. Every pixel
