@@ -47,11 +47,13 @@ int Wait(Engine& e) {
 }
 
 int AutoAdvanceOn(Engine& e) {
+  StepHeader(e);
   e.runtime.auto_advance = 1;
   return 1;
 }
 
 int AutoAdvanceOff(Engine& e) {
+  StepHeader(e);
   e.runtime.auto_advance = 0;
   return 1;
 }
@@ -127,21 +129,25 @@ int WaitRelease(Engine& e) {
 }
 
 int ClickOnPressOn(Engine& e) {
+  StepHeader(e);
   e.runtime.click_on_press = 1;
   return 0;
 }
 
 int ClickOnPressOff(Engine& e) {
+  StepHeader(e);
   e.runtime.click_on_press = 0;
   return 0;
 }
 
 int AnimeOn(Engine& e) {
+  StepHeader(e);
   e.script.general.anime_enabled = 1;
   return 0;
 }
 
 int AnimeOff(Engine& e) {
+  StepHeader(e);
   e.script.general.anime_enabled = 0;
   return 0;
 }

@@ -74,6 +74,7 @@ int RemoveHotArea(Engine& e) {
 }
 
 int ClearHotAreas(Engine& e) {
+  StepHeader(e);
   HotAreaState& h = Hot(e);
   for (auto& a : h.area) a[kHotInUse] = 0;
   h.active = 0;
