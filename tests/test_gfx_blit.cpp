@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "graphics/blend_tables.h"
+#include "graphics/pixel_rows.h"
 #include "test_gfx_fixture.h"
 
 TEST(GfxTables, LevelAndBlendTables) {
@@ -38,7 +39,7 @@ TEST(GfxBlit, CopyRectDepthKeyMatrix) {
     int32_t key;
     int colorref;
   };
-  const Case cases[] = {{8, 8, -1, 0}, {8, 8, 5, 0}, {24, 24, -1, 0}, {24, 24, 7, 0},
+  const Case cases[] = {{8, 8, -1, 0},         {8, 8, 5, 0},   {24, 24, -1, 0}, {24, 24, 7, 0},
                         {24, 24, 0x332211, 1}, {8, 24, -1, 0}, {8, 24, 5, 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.sd << "->" << c.dd << " key " << c.key);
@@ -204,8 +205,8 @@ TEST(GfxBlit, ClippedBlitsKeepGuardBytes) {
   guarded(1, 13, 9, 24);
   guarded(2, 11, 7, 8);
   guarded(3, 10, 10, 24);
-  const int32_t rects[][4] = {{-5, -5, 8, 8}, {8, 4, 100, 100}, {-1000, 3, 3000, 2}, {2147483000, 0, 2000, 5},
-                              {3, 3, -4, 5},  {0, 0, 13, 9}};
+  const int32_t rects[][4] = {{-5, -5, 8, 8},           {8, 4, 100, 100}, {-1000, 3, 3000, 2},
+                              {2147483000, 0, 2000, 5}, {3, 3, -4, 5},    {0, 0, 13, 9}};
   for (const auto& r : rects) {
     Cls(g.e, 0, 7, 0, 1, r[0], r[1], r[2], r[3], 1);
     Cls(g.e, 0, 7, 0, 2, r[0], r[1], r[2], r[3], 1);
@@ -215,7 +216,7 @@ TEST(GfxBlit, ClippedBlitsKeepGuardBytes) {
     ToneCopy(g.e, 0x404040, 1, r[0], r[1], r[2], r[3], 3, r[1], r[0], 1);
     MaskBlend(g.e, 1, r[0], r[1], 3, 0, 0, 1, r[1], r[0], r[2], r[3], 3, 2, 2, 1);
     CmpCopy(g.e, 2, r[0], r[1], 2, 1, 1, r[2], r[3], 1, r[1], r[0], 1);
-    DrawLine(g.e, 2, 9, r[0], r[1], r[0] + r[2], r[1] + r[3]);
+    DrawLine(g.e, 2, 9, r[0], r[1], r[2], r[3]);
     RefreshRect(g.e, 1, r[0], r[1], r[2], r[3]);
     ShowRectOn(g.e, 1, r[0], r[1], r[2], r[3], 0, r[1], r[0]);
   }
@@ -224,13 +225,13 @@ TEST(GfxBlit, ClippedBlitsKeepGuardBytes) {
   check(2);
   check(3);
   // Give the blocks back with their real start.
-  for (int n = 1; n <= 3; ++n) delete[] (g.S(n).pixels.release() - kGuard);
+  for (int n = 1; n <= 3; ++n) delete[](g.S(n).pixels.release() - kGuard);
 }
 
 TEST(GfxBlit, SimdKeyCopyEqualsScalar) {
-  std::vector<uint8_t> src(300), a(300), b(300);
+  std::vector<uint8_t> src(900), a(900), b(900);
   uint32_t seed = 3;
-  for (int w : {1, 7, 15, 16, 17, 31, 33, 63, 65, 257}) {
+  for (int w : {1, 7, 15, 16, 17, 31, 33, 63, 65, 257, 600, 867}) {
     for (size_t i = 0; i < src.size(); ++i) {
       seed = seed * 1664525u + 1013904223u;
       src[i] = static_cast<uint8_t>((seed >> 24) & 3);  // many key hits
@@ -239,6 +240,12 @@ TEST(GfxBlit, SimdKeyCopyEqualsScalar) {
     KeyCopyRow8Scalar(a.data() + 1, src.data() + 3, w, 2);
     KeyCopyRow8(b.data() + 1, src.data() + 3, w, 2);
     EXPECT_EQ(a, b) << "width " << w;
+    // 24-bit: bytes of only 0-3 make whole-pixel and partial key hits common.
+    const uint8_t key[3] = {2, 1, 3};
+    int n = w / 3;
+    KeyCopyRow24Scalar(a.data() + 1, src.data() + 2, n, key);
+    KeyCopyRow24(b.data() + 1, src.data() + 2, n, key);
+    EXPECT_EQ(a, b) << "24-bit width " << n;
   }
 }
 
@@ -267,4 +274,34 @@ TEST(GfxBlit, LineClipping) {
   DrawLine8(bits.data(), 100, 100, 100, 3, 0, 0, 9, 3);  // shallow walk: one pixel per column
   EXPECT_EQ(count(), 10);
   DrawLine8(bits.data(), 100, 100, 100, 3, INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX);
+}
+
+// The wide tone and blend rows compute the table entries arithmetically;
+// every level and weight on odd lengths must give the table's bytes.
+TEST(GfxBlit, SimdToneAndBlendEqualTables) {
+  std::vector<uint8_t> a(3 * 37), b(3 * 37), s(3 * 37), w(3 * 37);
+  uint32_t seed = 9;
+  for (size_t i = 0; i < a.size(); ++i) {
+    seed = seed * 1664525u + 1013904223u;
+    a[i] = static_cast<uint8_t>(seed >> 24);
+    b[i] = static_cast<uint8_t>(seed >> 13);
+  }
+  a[0] = 0, b[0] = 255, a[1] = 255, b[1] = 0;
+  for (int l = 0; l < 256; ++l) {
+    const uint8_t p[3] = {static_cast<uint8_t>(l), static_cast<uint8_t>(255 - l), static_cast<uint8_t>(l ^ 0x80)};
+    for (int n : {1, 8, 9, 17, 37}) {
+      ToneRowScalar(s.data(), a.data(), n, p);
+      ToneRow(w.data(), a.data(), n, p);
+      ASSERT_EQ(std::memcmp(s.data(), w.data(), 3 * n), 0) << "level " << l << " n " << n;
+      BlendRowScalar(s.data(), a.data(), b.data(), n, p);
+      BlendRow(w.data(), a.data(), b.data(), n, p);
+      ASSERT_EQ(std::memcmp(s.data(), w.data(), 3 * n), 0) << "weight " << l << " n " << n;
+    }
+  }
+  // In place gives the same bytes as into another row.
+  const uint8_t p[3] = {30, 140, 255};
+  std::vector<uint8_t> in = a;
+  ToneRowScalar(s.data(), a.data(), 37, p);
+  ToneRow(in.data(), in.data(), 37, p);
+  EXPECT_EQ(std::memcmp(s.data(), in.data(), in.size()), 0);
 }

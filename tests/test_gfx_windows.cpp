@@ -38,9 +38,9 @@ TEST(GfxWindows, StackingOfLayers) {
   Cls(g.e, 0, 0x00ff00, 1, 2, 0, 0, 20, 20, 1);  // green
   Cls(g.e, 0, 0xff0000, 1, 3, 0, 0, 20, 20, 1);  // blue
   Cls(g.e, 0, 255, 0, 0, 0, 0, 64, 48, 1);       // main window white
-  EXPECT_EQ(g.Screen(16, 16), 0xff0000u);  // window 1 over window 2
-  EXPECT_EQ(g.Screen(12, 12), 0x00ff00u);  // window 2 over window 3
-  EXPECT_EQ(g.Screen(2, 2), 0x0000ffu);    // window 3 over the main window
+  EXPECT_EQ(g.Screen(16, 16), 0xff0000u);        // window 1 over window 2
+  EXPECT_EQ(g.Screen(12, 12), 0x00ff00u);        // window 2 over window 3
+  EXPECT_EQ(g.Screen(2, 2), 0x0000ffu);          // window 3 over the main window
   EXPECT_EQ(g.Screen(50, 40), 0xffffffu);
   // Memory surfaces are never shown.
   ASSERT_TRUE(g.Make(4, 0, 0, 0, 64, 48, 24));

@@ -41,14 +41,30 @@ Layer* TargetLayer(Engine& e, int n) {
   return &e.graphics.windows[kMainWindow].layer;
 }
 
-void BlitToLayer(Engine& e, Layer& layer, const Surface& src, int32_t sx, int32_t sy, int32_t w, int32_t h,
-                 int32_t dx, int32_t dy) {
+void BlitToLayer(Engine& e, Layer& layer, const Surface& src, int32_t sx, int32_t sy, int32_t w, int32_t h, int32_t dx,
+                 int32_t dy) {
   if (layer.front.empty() || !src.pixels) return;
   int64_t x0 = sx, y0 = sy, x1 = dx, y1 = dy, cw = w, ch = h;
-  if (x0 < 0) { cw += x0; x1 -= x0; x0 = 0; }
-  if (y0 < 0) { ch += y0; y1 -= y0; y0 = 0; }
-  if (x1 < 0) { cw += x1; x0 -= x1; x1 = 0; }
-  if (y1 < 0) { ch += y1; y0 -= y1; y1 = 0; }
+  if (x0 < 0) {
+    cw += x0;
+    x1 -= x0;
+    x0 = 0;
+  }
+  if (y0 < 0) {
+    ch += y0;
+    y1 -= y0;
+    y0 = 0;
+  }
+  if (x1 < 0) {
+    cw += x1;
+    x0 -= x1;
+    x1 = 0;
+  }
+  if (y1 < 0) {
+    ch += y1;
+    y0 -= y1;
+    y1 = 0;
+  }
   cw = std::min({cw, int64_t{src.width} - x0, int64_t{layer.w} - x1});
   ch = std::min({ch, int64_t{src.height} - y0, int64_t{layer.h} - y1});
   if (cw <= 0 || ch <= 0) return;

@@ -15,8 +15,8 @@ struct Engine;
 Layer* TargetLayer(Engine& e, int n);
 // Copies a rectangle of a surface to a layer's front at (dx, dy), converting
 // 8-bit pixels through the surface's colour table. Clipped to both.
-void BlitToLayer(Engine& e, Layer& layer, const Surface& src, int32_t sx, int32_t sy, int32_t w, int32_t h,
-                 int32_t dx, int32_t dy);
+void BlitToLayer(Engine& e, Layer& layer, const Surface& src, int32_t sx, int32_t sy, int32_t w, int32_t h, int32_t dx,
+                 int32_t dy);
 // Window n's surface rectangle onto its own screen (a BitBlt at the same
 // coordinates; the paint of an exposed area).
 void RepaintRect(Engine& e, int n, int32_t x, int32_t y, int32_t w, int32_t h);

@@ -6,8 +6,6 @@
 #include <memory>
 #include <vector>
 
-#include "runtime/geometry.h"
-
 struct Engine;
 
 constexpr int kWindowCount = 261;
@@ -17,8 +15,7 @@ constexpr int kPaletteWindow = 259;
 constexpr int kScratchWindow = 260;
 constexpr int32_t kMaxSurfaceSide = 16384;
 
-// Window style bits, the documented values scripts pass (the frame bits
-// are the runtime's).
+// Every display window is a popup (the style bit create_window adds).
 constexpr uint32_t kWsPopup = 0x80000000u;
 
 // The pixels of one window. Rows are top-down, `stride` bytes apart, padded
@@ -114,9 +111,9 @@ struct PaletteState {
   uint16_t game_version = 0x300;
   PaletteEntry game[256];  // GamePalette
   uint8_t fade_flags[256] = {};
-  uint32_t handle = 0;         // the palette object; replaced by every apply
-  uint64_t apply_count = 0;    // palette realisations so far
-  bool apply_later = false;    // palette-applied-later flag
+  uint32_t handle = 0;                     // the palette object; replaced by every apply
+  uint64_t apply_count = 0;                // palette realisations so far
+  bool apply_later = false;                // palette-applied-later flag
   int32_t window_x = 240, window_y = 400;  // palette window offset
 };
 
@@ -165,5 +162,5 @@ struct GraphicsState {
   PaletteState palette;
   BlitState blit;
   Compositor screen;
-  int (*engine_tick)(Engine&) = nullptr;  // run before each transition step
+  int (*engine_tick)(Engine&) = nullptr;  // before each transition step; non-zero ends the step
 };

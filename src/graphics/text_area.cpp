@@ -6,11 +6,18 @@
 #include "graphics/window_table.h"
 #include "runtime/engine.h"
 
+namespace {
+
+// Script values wrap like the 32-bit arithmetic of the scripts.
+int32_t Wrap(int64_t v) { return static_cast<int32_t>(static_cast<uint32_t>(v)); }
+
+}  // namespace
+
 void SetTextArea(Engine& e, int64_t n, int32_t x, int32_t y, int32_t w, int32_t h) {
   SubWin* r = Win(e, n);
   if (!r) return;
   if (e.graphics.text_vertical) {
-    r->area_x = r->cursor_x = x + w;
+    r->area_x = r->cursor_x = Wrap(int64_t{x} + w);
     r->line_start = y;
   } else {
     r->area_x = r->cursor_x = r->line_start = x;
@@ -31,13 +38,14 @@ void TextHome(Engine& e, int64_t n) {
 void MoveTextArea(Engine& e, int64_t n, int32_t x, int32_t y) {
   SubWin* r = Win(e, n);
   if (!r) return;
-  r->cursor_y += y - r->area_y;
+  r->cursor_y = Wrap(int64_t{r->cursor_y} + y - r->area_y);
   if (e.graphics.text_vertical) {
-    r->cursor_x += (x + r->area_width) - r->area_x;
-    r->area_x = x + r->area_width;
+    int32_t right = Wrap(int64_t{x} + r->area_width);
+    r->cursor_x = Wrap(int64_t{r->cursor_x} + right - r->area_x);
+    r->area_x = right;
     r->line_start = y;
   } else {
-    r->cursor_x += x - r->area_x;
+    r->cursor_x = Wrap(int64_t{r->cursor_x} + x - r->area_x);
     r->area_x = r->line_start = x;
   }
   r->area_y = y;
@@ -47,7 +55,7 @@ void ClearTextArea(Engine& e, int64_t n) {
   SubWin* r = Win(e, n);
   if (!r) return;
   int win = static_cast<int>(n);
-  int32_t x = e.graphics.text_vertical ? r->area_x - r->area_width : r->area_x;
+  int32_t x = e.graphics.text_vertical ? Wrap(int64_t{r->area_x} - r->area_width) : r->area_x;
   if (r->back_mode == 0) {
     Cls(e, 0, r->back_color, 0, win, x, r->area_y, r->area_width, r->area_height, 1);
   } else if (r->back_mode == 1) {

@@ -5,6 +5,7 @@
 #include "graphics/blend_tables.h"
 #include "graphics/blit.h"
 #include "graphics/blit_clip.h"
+#include "graphics/pixel_rows.h"
 #include "graphics/window_table.h"
 #include "platform/host.h"
 #include "runtime/engine.h"
@@ -86,16 +87,14 @@ bool ValidChannel(int32_t ch) { return ch >= 0 && ch <= 2; }
 
 void ToneCopy(Engine& e, uint32_t levels, int a, int32_t ax, int32_t ay, int32_t w, int32_t h, int d, int32_t dx,
               int32_t dy, int refresh) {
-  Levels l(levels);
-  Run24(e, {In{a, ax, ay}, In{d, dx, dy}}, w, h, refresh, [&](uint8_t* const* r, int64_t n) {
-    const uint8_t* s = r[0];
-    uint8_t* o = r[1];
-    for (int64_t i = 0; i < n * 3; i += 3) Tone3(l, o + i, s + i);
-  });
+  const uint8_t l[3] = {static_cast<uint8_t>(levels >> 16), static_cast<uint8_t>(levels >> 8),
+                        static_cast<uint8_t>(levels)};
+  Run24(e, {In{a, ax, ay}, In{d, dx, dy}}, w, h, refresh,
+        [&](uint8_t* const* r, int64_t n) { ToneRow(r[1], r[0], n, l); });
 }
 
-void ToneUnderKey(Engine& e, uint32_t levels, int32_t key, int a, int32_t ax, int32_t ay, int32_t w, int32_t h,
-                  int d, int32_t dx, int32_t dy, int refresh) {
+void ToneUnderKey(Engine& e, uint32_t levels, int32_t key, int a, int32_t ax, int32_t ay, int32_t w, int32_t h, int d,
+                  int32_t dx, int32_t dy, int refresh) {
   if (key == -1) return ToneCopy(e, levels, a, ax, ay, w, h, d, dx, dy, refresh);
   Levels l(levels);
   Key3 k(key);
@@ -110,8 +109,8 @@ void ToneUnderKey(Engine& e, uint32_t levels, int32_t key, int a, int32_t ax, in
   });
 }
 
-void ToneKeyCopy(Engine& e, uint32_t levels, int32_t tone_key, int32_t key, int a, int32_t ax, int32_t ay,
-                 int32_t w, int32_t h, int d, int32_t dx, int32_t dy, int refresh) {
+void ToneKeyCopy(Engine& e, uint32_t levels, int32_t tone_key, int32_t key, int a, int32_t ax, int32_t ay, int32_t w,
+                 int32_t h, int d, int32_t dx, int32_t dy, int refresh) {
   if (tone_key == -1 && key == -1) return ToneCopy(e, levels, a, ax, ay, w, h, d, dx, dy, refresh);
   if (key == -1) return ToneUnderKey(e, levels, tone_key, a, ax, ay, w, h, d, dx, dy, refresh);
   if (tone_key == -1) {
@@ -148,21 +147,16 @@ void ToneCompose(Engine& e, uint32_t levels, int32_t key1, int32_t key2, int a, 
   });
 }
 
-void BlendCopy(Engine& e, uint32_t weights, int a, int32_t ax, int32_t ay, int b, int32_t bx, int32_t by,
-               int32_t w, int32_t h, int d, int32_t dx, int32_t dy, int refresh) {
-  const int8_t* t[3] = {kBlendTable[(weights >> 16) & 0xff].data() + 255,
-                        kBlendTable[(weights >> 8) & 0xff].data() + 255, kBlendTable[weights & 0xff].data() + 255};
-  Run24(e, {In{a, ax, ay}, In{b, bx, by}, In{d, dx, dy}}, w, h, refresh, [&](uint8_t* const* r, int64_t n) {
-    const uint8_t *pa = r[0], *pb = r[1];
-    uint8_t* o = r[2];
-    for (int64_t i = 0; i < n * 3; i += 3) {
-      for (int c = 0; c < 3; ++c) o[i + c] = static_cast<uint8_t>(pa[i + c] + t[c][pb[i + c] - pa[i + c]]);
-    }
-  });
+void BlendCopy(Engine& e, uint32_t weights, int a, int32_t ax, int32_t ay, int b, int32_t bx, int32_t by, int32_t w,
+               int32_t h, int d, int32_t dx, int32_t dy, int refresh) {
+  const uint8_t wt[3] = {static_cast<uint8_t>(weights >> 16), static_cast<uint8_t>(weights >> 8),
+                         static_cast<uint8_t>(weights)};
+  Run24(e, {In{a, ax, ay}, In{b, bx, by}, In{d, dx, dy}}, w, h, refresh,
+        [&](uint8_t* const* r, int64_t n) { BlendRow(r[2], r[0], r[1], n, wt); });
 }
 
-void MaskBlend(Engine& e, int a, int32_t ax, int32_t ay, int b, int32_t bx, int32_t by, int m, int32_t mx,
-               int32_t my, int32_t w, int32_t h, int d, int32_t dx, int32_t dy, int refresh) {
+void MaskBlend(Engine& e, int a, int32_t ax, int32_t ay, int b, int32_t bx, int32_t by, int m, int32_t mx, int32_t my,
+               int32_t w, int32_t h, int d, int32_t dx, int32_t dy, int refresh) {
   Run24(e, {In{a, ax, ay}, In{b, bx, by}, In{m, mx, my}, In{d, dx, dy}}, w, h, refresh,
         [&](uint8_t* const* r, int64_t n) {
           for (int64_t i = 0; i < n * 3; ++i) r[3][i] = Blend(r[0][i], r[1][i], r[2][i]);

@@ -10,7 +10,10 @@
 
 namespace {
 
+void StepHeader(Engine& e) { e.script.exec.pc += 4; }
+
 int OpenArchiveCommand(Engine& e) {
+  StepHeader(e);
   char data[kNameBuffer], list[kNameBuffer], tag[kNameBuffer];
   const char* d = ReadStrOperand(e);
   const char* l = ReadStrOperand(e);
@@ -27,6 +30,7 @@ int OpenArchiveCommand(Engine& e) {
 }
 
 int CloseArchiveCommand(Engine& e) {
+  StepHeader(e);
   CloseArchive(e);
   return 0;
 }

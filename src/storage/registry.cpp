@@ -44,7 +44,7 @@ void EnsureLoaded(Engine& e) {
     if (!ParseRegistry(text, &s)) {
       // Keep the damaged store for the player; start from an empty one.
       LogWrite(e.log, LogLevel::kWarn, "registry: %s is damaged; kept as .damaged", path.c_str());
-      Files(e).WriteHostFileAtomic(path + ".damaged", image.data(), image.size());
+      Files(e).RenameHostFile(path, path + ".damaged");
       s.keys.clear();
     }
   }

@@ -16,6 +16,8 @@
 
 namespace {
 
+void StepHeader(Engine& e) { e.script.exec.pc += 4; }
+
 constexpr size_t kPathBuffer = 4096;
 
 int Stop(Engine& e) {
@@ -48,6 +50,7 @@ int Report(Engine& e, int32_t result_var, int ok) {
 int32_t ReadResultVar(Engine& e) { return HasMoreOperands(e) ? EvalVarRef(e) : -2; }
 
 int ExistFile(Engine& e) {
+  StepHeader(e);
   int32_t var = EvalVarRef(e);
   const char* name = ReadStrOperand(e);
   if (Faulted(e)) return -1;
@@ -58,6 +61,7 @@ int ExistFile(Engine& e) {
 }
 
 int SaveReg(Engine& e) {
+  StepHeader(e);
   int32_t first = EvalVarRef(e);
   int32_t count = EvalExpr(e);
   const char* name = ReadStrOperand(e);
@@ -66,15 +70,13 @@ int SaveReg(Engine& e) {
   char* buf = e.storage.monitor.save_reg;
   ExpandName(e, buf, kNameBuffer, name);
   bool ask = result == -2;
-  if (count < 0 || !VarRangeValid(e, first, count)) {
-    if (ask) ErrorBox2(e, buf, " が書き込めません", kBoxOk | kBoxIconWarning);
-    return Report(e, result, 0);
-  }
+  if (count < 0 || !VarRangeValid(e, first, count)) return ask ? ScriptFault(e, kFaultVarNumber) : Report(e, result, 0);
   const int32_t* vars = e.script.vars.table.data() + (count ? first : 0);
   return Report(e, result, WriteWholeFile(e, buf, vars, static_cast<uint32_t>(count) * 4, ask));
 }
 
 int LoadReg(Engine& e) {
+  StepHeader(e);
   int32_t first = EvalVarRef(e);
   const char* name = ReadStrOperand(e);
   if (Faulted(e)) return -1;
@@ -87,6 +89,7 @@ int LoadReg(Engine& e) {
 }
 
 int SaveGameCommand(Engine& e) {
+  StepHeader(e);
   const char* name = ReadStrOperand(e);
   int32_t result = ReadResultVar(e);
   if (Faulted(e)) return -1;
@@ -96,6 +99,7 @@ int SaveGameCommand(Engine& e) {
 }
 
 int LoadGameCommand(Engine& e) {
+  StepHeader(e);
   const char* name = ReadStrOperand(e);
   if (Faulted(e)) return -1;
   char* buf = e.storage.monitor.load_game;
@@ -108,6 +112,7 @@ int LoadGameCommand(Engine& e) {
 }
 
 int RegSetBinaryCommand(Engine& e) {
+  StepHeader(e);
   int32_t first = EvalVarRef(e);
   int32_t count = EvalExpr(e);
   const char* path = ReadStrOperand(e);
@@ -120,6 +125,7 @@ int RegSetBinaryCommand(Engine& e) {
 }
 
 int RegSetDwordCommand(Engine& e) {
+  StepHeader(e);
   const char* path = ReadStrOperand(e);
   // The variable's contents are what a script means to store.
   ExprResult r = Evaluate(e);
@@ -130,6 +136,7 @@ int RegSetDwordCommand(Engine& e) {
 }
 
 int RegSetStringCommand(Engine& e) {
+  StepHeader(e);
   const char* path = ReadStrOperand(e);
   const char* text = ReadStrOperand(e);
   if (Faulted(e)) return -1;
@@ -140,6 +147,7 @@ int RegSetStringCommand(Engine& e) {
 }
 
 int RegGetCommand(Engine& e) {
+  StepHeader(e);
   int32_t first = EvalVarRef(e);
   const char* path = ReadStrOperand(e);
   if (Faulted(e)) return -1;
@@ -152,6 +160,7 @@ int RegGetCommand(Engine& e) {
 }
 
 int RegExistCommand(Engine& e) {
+  StepHeader(e);
   int32_t var = EvalVarRef(e);
   const char* path = ReadStrOperand(e);
   if (Faulted(e)) return -1;
@@ -162,6 +171,7 @@ int RegExistCommand(Engine& e) {
 }
 
 int RegDeleteCommand(Engine& e) {
+  StepHeader(e);
   const char* path = ReadStrOperand(e);
   if (Faulted(e)) return -1;
   char buf[kPathBuffer];
@@ -170,6 +180,7 @@ int RegDeleteCommand(Engine& e) {
 }
 
 int SetSaveGame2(Engine& e) {
+  StepHeader(e);
   while (!TakeSaveSnapshot(e)) {
     if (ErrorBox(e, "SetSaveGame2に失敗しました", kBoxRetryCancel | kBoxIconWarning) != kIdRetry) return Stop(e);
   }
@@ -177,6 +188,7 @@ int SetSaveGame2(Engine& e) {
 }
 
 int SaveGame2(Engine& e) {
+  StepHeader(e);
   const char* name = ReadStrOperand(e);
   int32_t result = ReadResultVar(e);
   if (Faulted(e)) return -1;

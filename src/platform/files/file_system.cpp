@@ -451,6 +451,13 @@ bool DiskFileSystem::WriteHostFileAtomic(const std::string& path, const void* da
   return true;
 }
 
+bool DiskFileSystem::RenameHostFile(const std::string& from, const std::string& to) {
+  bool ok = ::rename(from.c_str(), to.c_str()) == 0;
+  Forget(from);
+  Forget(to);
+  return ok;
+}
+
 std::string GameId(std::string_view caption_cp932, std::string_view dir_name) {
   std::string slug;
   for (char c : dir_name) {

@@ -80,6 +80,7 @@ class DiskFileSystem {
   // Whole host files by Linux path (the layer's own stores).
   bool ReadHostFile(const std::string& path, std::vector<uint8_t>* out);
   bool WriteHostFileAtomic(const std::string& path, const void* data, size_t size);
+  bool RenameHostFile(const std::string& from, const std::string& to);
 
   // Listings are cached; the layer's own changes drop the affected entries.
   void InvalidateCache() { listings_.clear(); }
