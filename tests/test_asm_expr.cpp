@@ -53,13 +53,13 @@ TEST(AsmExpr, CompilesToTheEngineCode) {
       {"(1 + 2) * 3", Bytes({0x01, 1, 0, 0, 0, 0x01, 2, 0, 0, 0, 0x8b, 0x01, 3, 0, 0, 0, 0x88, 0})},
       {"1 - 2 - 3", Bytes({0x01, 1, 0, 0, 0, 0x01, 2, 0, 0, 0, 0x8c, 0x01, 3, 0, 0, 0, 0x8c, 0})},
       {"1 - -2", Bytes({0x01, 1, 0, 0, 0, 0x01, 0xfe, 0xff, 0xff, 0xff, 0x8c, 0})},
-      {"1 < 2 == 3 >= 4", Bytes({0x01, 1, 0, 0, 0, 0x01, 2, 0, 0, 0, 0x92, 0x01, 3, 0, 0, 0, 0x01, 4, 0, 0, 0, 0x8f,
-                                 0x93, 0})},
-      {"1 | 2 ^ 3 & 4", Bytes({0x01, 1, 0, 0, 0, 0x01, 2, 0, 0, 0, 0x01, 3, 0, 0, 0, 0x01, 4, 0, 0, 0, 0x95, 0x96,
-                               0x97, 0})},
+      {"1 < 2 == 3 >= 4",
+       Bytes({0x01, 1, 0, 0, 0, 0x01, 2, 0, 0, 0, 0x92, 0x01, 3, 0, 0, 0, 0x01, 4, 0, 0, 0, 0x8f, 0x93, 0})},
+      {"1 | 2 ^ 3 & 4",
+       Bytes({0x01, 1, 0, 0, 0, 0x01, 2, 0, 0, 0, 0x01, 3, 0, 0, 0, 0x01, 4, 0, 0, 0, 0x95, 0x96, 0x97, 0})},
       {"1 || 2 && 3", Bytes({0x01, 1, 0, 0, 0, 0x01, 2, 0, 0, 0, 0x01, 3, 0, 0, 0, 0x98, 0x99, 0})},
-      {"1 > 2 != 3 <= 4", Bytes({0x01, 1, 0, 0, 0, 0x01, 2, 0, 0, 0, 0x90, 0x01, 3, 0, 0, 0, 0x01, 4, 0, 0, 0, 0x91,
-                                 0x94, 0})},
+      {"1 > 2 != 3 <= 4",
+       Bytes({0x01, 1, 0, 0, 0, 0x01, 2, 0, 0, 0, 0x90, 0x01, 3, 0, 0, 0, 0x01, 4, 0, 0, 0, 0x91, 0x94, 0})},
       // Chained assignment nests to the right.
       {"v[1] = v[2] = 3", Bytes({0x02, 1, 0, 0, 0, 0x02, 2, 0, 0, 0, 0x01, 3, 0, 0, 0, 0x9b, 0x9b, 0})},
   };
@@ -80,8 +80,8 @@ TEST(AsmExpr, LabelsAreImmediateOffsets) {
   EXPECT_EQ(found, (std::map<std::string, uint32_t>{{"a", 0}, {"b", 4}, {"c", 4}}));
   o.labels = nullptr;
   // Word operands take an addend: the file name inside a data instruction.
-  ASSERT_TRUE(Assemble("gosub_text_table 0, @names+4, @names-2\nnames:\n.op 0x1000, str \"A\"\n", "t.s4a", o, &out,
-                       &error))
+  ASSERT_TRUE(
+      Assemble("gosub_text_table 0, @names+4, @names-2\nnames:\n.op 0x1000, str \"A\"\n", "t.s4a", o, &out, &error))
       << error;
   EXPECT_EQ(out, Bytes({0x44, 0x02, 18, 0, 0x01, 0, 0, 0, 0, 0, 22, 0, 0, 0, 16, 0, 0, 0, 0x00, 0x10, 6, 0, 'A', 0}));
 }

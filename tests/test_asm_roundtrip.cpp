@@ -111,23 +111,28 @@ TEST(AsmRoundTrip, RandomExpressionCodePrintsAndCompilesBack) {
 
 TEST(AsmRoundTrip, BlockSlotsAreReservedAsZeros) {
   std::vector<uint8_t> img = Asm("endwhile\nloop 1\nendfor\nendswitch\n", false);
-  std::vector<uint8_t> want = {0x24, 0x02, 8,    0,    0, 0, 0, 0,                           // endwhile W
-                               0x26, 0x02, 14,   0,    0, 0, 0, 0, 0x01, 1, 0, 0, 0, 0,     // loop W e
-                               0x2f, 0x02, 20,   0,    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-                               0,    0,    0,    0,                                          // endfor WWWW
-                               0x1e, 0x02, 9,    0,    0, 0, 0, 0, 0};                       // endswitch W B
+  std::vector<uint8_t> want = {0x24, 0x02, 8,  0, 0, 0, 0, 0,                                         // endwhile W
+                               0x26, 0x02, 14, 0, 0, 0, 0, 0, 0x01, 1, 0, 0, 0, 0,                    // loop W e
+                               0x2f, 0x02, 20, 0, 0, 0, 0, 0, 0,    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,  // endfor WWWW
+                               0x1e, 0x02, 9,  0, 0, 0, 0, 0, 0};                                     // endswitch W B
   EXPECT_EQ(img, want);
 }
 
 // Sample source text for one operand of each kind.
 std::string Sample(char kind, int i) {
   switch (kind) {
-    case operand_sig::kExpr: return i % 2 ? "v[1] + " + std::to_string(i) : std::to_string(-i);
-    case operand_sig::kRef: return "v[" + std::to_string(100 + i) + "]";
-    case operand_sig::kStr: return "\"s" + std::to_string(i) + "\"";
-    case operand_sig::kWord: return std::to_string(-i - 1);
-    case operand_sig::kOffset: return std::to_string(40 + i);
-    case operand_sig::kByte: return std::to_string(200 + i);
+    case operand_sig::kExpr:
+      return i % 2 ? "v[1] + " + std::to_string(i) : std::to_string(-i);
+    case operand_sig::kRef:
+      return "v[" + std::to_string(100 + i) + "]";
+    case operand_sig::kStr:
+      return "\"s" + std::to_string(i) + "\"";
+    case operand_sig::kWord:
+      return std::to_string(-i - 1);
+    case operand_sig::kOffset:
+      return std::to_string(40 + i);
+    case operand_sig::kByte:
+      return std::to_string(200 + i);
   }
   return {};
 }
@@ -140,8 +145,7 @@ std::string Line(const CommandInfo& c, bool full) {
   int n = 0;
   for (const char* k = c.operands; *k; ++k) {
     if (*k == operand_sig::kOptional && !full) break;
-    if (*k == operand_sig::kOptional || *k == operand_sig::kReservedWord || *k == operand_sig::kReservedByte)
-      continue;
+    if (*k == operand_sig::kOptional || *k == operand_sig::kReservedWord || *k == operand_sig::kReservedByte) continue;
     int reps = 1;
     char kind = *k;
     if (*k == operand_sig::kRepeat) {

@@ -33,8 +33,9 @@ class AsmTools : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!fs::exists(Tool("qelbo-as")) || !fs::exists(Tool("qelbo-dis"))) GTEST_SKIP() << "tools not built";
-    dir = fs::temp_directory_path() / ("qelbo_asm_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                                       "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    dir =
+        fs::temp_directory_path() / ("qelbo_asm_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+                                     "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::create_directories(dir);
   }
   void TearDown() override {
@@ -52,14 +53,16 @@ TEST_F(AsmTools, PackedScriptDisassemblesAndAssemblesBack) {
   ASSERT_EQ(Shell(Tool("qelbo-as") + " --raw -o " + (dir / "raw.so4").string() + " " + (dir / "INIT.s4a").string()), 0);
   std::vector<uint8_t> raw = ReadAll(dir / "raw.so4");
   ASSERT_EQ(Shell(Tool("qelbo-dis") + " -o " + (dir / "back.s4a").string() + " " + (dir / "INIT.so4").string()), 0);
-  ASSERT_EQ(Shell(Tool("qelbo-as") + " --raw -o " + (dir / "back.so4").string() + " " + (dir / "back.s4a").string()), 0);
+  ASSERT_EQ(Shell(Tool("qelbo-as") + " --raw -o " + (dir / "back.so4").string() + " " + (dir / "back.s4a").string()),
+            0);
   EXPECT_EQ(ReadAll(dir / "back.so4"), raw);
 }
 
 TEST_F(AsmTools, ErrorsExitNonZeroWithFileAndLine) {
   WriteText(dir / "bad.s4a", "let v[1], 1\nlet v[1]\n");
   std::string err = (dir / "err.txt").string();
-  EXPECT_EQ(Shell(Tool("qelbo-as") + " -o " + (dir / "x.so4").string() + " " + (dir / "bad.s4a").string() + " 2>" + err), 1);
+  EXPECT_EQ(
+      Shell(Tool("qelbo-as") + " -o " + (dir / "x.so4").string() + " " + (dir / "bad.s4a").string() + " 2>" + err), 1);
   std::vector<uint8_t> msg = ReadAll(err);
   std::string text(msg.begin(), msg.end());
   EXPECT_NE(text.find("bad.s4a:2: "), std::string::npos) << text;

@@ -191,4 +191,36 @@ TEST(CallsTexts, LoadScriptFromANestedTextKeepsOnlyFileEvents) {
   }
 }
 
+// An address-kind event registered in a nested text that has returned: the
+// event keeps its text, runs in it (calling further texts), and comes back to
+// the text it interrupted.
+TEST(CallsTexts, EventInATextThatReturnedKeepsItsTextAlive) {
+  TestGame g;
+  g.Cfg(TestGame::CfgLines());
+  ASSERT_TRUE(g.Script("INIT.SO4", R"(
+      _gosub_text "N.SO4"
+      label v[1] = 1
+      do
+      loop 1
+  )"));
+  ASSERT_TRUE(g.Script("N.SO4", R"(
+      timer_event @t
+      return_text
+    t:
+      label v[2] = v[2] + 1
+      _gosub_text "M.SO4"
+      label v[4] = v[4] + 1
+      return_event
+  )"));
+  ASSERT_TRUE(g.Script("M.SO4", "label v[3] = v[3] + 1\nreturn_text\n"));
+  Result r = Play(g, {"--ticks", "10"});
+  EXPECT_EQ(r.status, kExitTickLimit) << (r.boxes.empty() ? "" : r.boxes[0]);
+  EXPECT_EQ(r.vars[1], 1);
+  EXPECT_EQ(r.vars[2], 3);
+  EXPECT_EQ(r.vars[3], 3);
+  EXPECT_EQ(r.vars[4], 3);
+  EXPECT_EQ(r.level, 0);
+  EXPECT_EQ(r.soc_top, 0);
+}
+
 }  // namespace

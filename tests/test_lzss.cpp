@@ -215,6 +215,13 @@ TEST(Lzss, DecodeMatchesTheDefinitionOnArbitraryStreams) {
     Bytes out;
     EXPECT_EQ(Decode(Member(stream, static_cast<uint32_t>(out_len)), out_len, &out), LzssStatus::kOk);
     ASSERT_EQ(out, expect) << "round " << round;
+
+    // The stream ends first: the fast path runs up to the end of the input.
+    size_t longer = full + 200 + rng() % 500;
+    expect = ReferenceDecode(stream, longer);
+    expect.resize(longer, 0);
+    EXPECT_EQ(Decode(Member(stream, static_cast<uint32_t>(longer)), longer, &out), LzssStatus::kTruncated);
+    ASSERT_EQ(out, expect) << "round " << round << " (truncated)";
   }
 }
 

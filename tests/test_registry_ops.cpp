@@ -141,6 +141,17 @@ TEST(RegistryOps, ADamagedStoreIsKeptAsideNotOverwritten) {
   ASSERT_EQ(back.keys[k].values.size(), 1u);
   EXPECT_EQ(back.keys[k].values[0].type, kRegSz);
   EXPECT_EQ(std::string(back.keys[k].values[0].data.begin(), back.keys[k].values[0].data.end()), std::string("x", 2));
+
+  // A store that exists but cannot be read is never replaced.
+  StorageFixture g;
+  g.e.storage.save_dir = f.save;
+  g.files.read.fail = 1;
+  EXPECT_EQ(RegSetString(g.e, "1:\\C", "y"), 0);
+  EXPECT_EQ(g.Box(0), u8"RegCreateKeyExができません (TEST.SO4)");
+  EXPECT_EQ(RegSetString(g.e, "1:\\C", "y"), 1);
+  char buf[8];
+  ASSERT_EQ(RegReadString(g.e, "1:\\A\\B", buf, sizeof(buf)), 1);
+  EXPECT_STREQ(buf, "x");
 }
 
 }  // namespace

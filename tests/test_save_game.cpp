@@ -3,6 +3,8 @@
 
 #include <cstring>
 
+#include "archive_writer.h"
+#include "storage/archive.h"
 #include "storage/save_game.h"
 #include "test_storage_fixture.h"
 
@@ -138,6 +140,30 @@ TEST(SaveGame, LoadGameHandsOverToTheRuntime) {
   f.r.Steps(1);
   EXPECT_EQ(f.r.Var(1), 2);  // the hook ran; resetting the snapshot is its business
   EXPECT_EQ(f.host.boxes.size(), 0u);
+}
+
+TEST(SaveGame, SaveGamesAndNamesAreFoundInTheArchiveToo) {
+  StorageFixture f;
+  f.r.saved_vars = 10;
+  ASSERT_TRUE(f.r.Load("exist_file v[1500], \"start.dat\"\nexist_file v[1501], \"none.dat\"\nload_game \"START.DAT\"\n"))
+      << f.r.error;
+  std::vector<uint8_t> image(4300, 0);
+  image[0] = 77;
+  std::memcpy(image.data() + 4040, "OPENING.SO4", 12);
+  ArchiveListImages img;
+  std::string why;
+  ASSERT_TRUE(BuildArchiveList({{"START.DAT", image, {}}}, &img, &why)) << why;
+  f.Put(f.game + "/G.DAT", img.data);
+  f.Put(f.game + "/G.LST", img.list);
+  ASSERT_EQ(OpenArchive(f.e, "G.DAT", "G.LST", nullptr, true), 1);
+  f.r.SetVar(1501, 9);
+  f.r.Steps(1);
+  EXPECT_EQ(f.r.Var(1500), 1);  // not part of the save game
+  EXPECT_EQ(f.r.Var(1501), 0);
+  EXPECT_EQ(f.r.Var(0), 77);
+  EXPECT_STREQ(f.e.script.calls.current_script_name, "OPENING.SO4");
+  EXPECT_STREQ(f.e.storage.monitor.exist_file, "none.dat");
+  EXPECT_STREQ(f.e.storage.monitor.load_game, "START.DAT");
 }
 
 }  // namespace

@@ -705,22 +705,15 @@ constexpr CommandInfo kCommands[] = {
 };
 
 constexpr LibraryInfo kLibraries[] = {
-    {"icon_lib", 0x0e0, 1},
-    {"mixer_lib", 0x0e1, 1},
-    {"system_status_lib", 0x0e2, 1},
-    {"file_time_lib", 0x0e3, 1},
-    {"cdda_avi_lib", 0x0e4, 1},
-    {"system_lib", 0x0e5, 1},
-    {"mouse_lib", 0x0e6, 1},
-    {"mes_lib", 0x0e7, 1},
-    {"save_grph", 0x0d0, 4},
-    {"grph_lib", 0x0d1, 4},
-    {"extend00", 0x300, 1},
-    {"extend01", 0x301, 1},
+    {"icon_lib", 0x0e0, 1},     {"mixer_lib", 0x0e1, 1},  {"system_status_lib", 0x0e2, 1}, {"file_time_lib", 0x0e3, 1},
+    {"cdda_avi_lib", 0x0e4, 1}, {"system_lib", 0x0e5, 1}, {"mouse_lib", 0x0e6, 1},         {"mes_lib", 0x0e7, 1},
+    {"save_grph", 0x0d0, 4},    {"grph_lib", 0x0d1, 4},   {"extend00", 0x300, 1},          {"extend01", 0x301, 1},
     {"extend02", 0x302, 1},
 };
 
-bool NameIs(const char* a, std::string_view b) { return std::strlen(a) == b.size() && std::memcmp(a, b.data(), b.size()) == 0; }
+bool NameIs(const char* a, std::string_view b) {
+  return std::strlen(a) == b.size() && std::memcmp(a, b.data(), b.size()) == 0;
+}
 
 }  // namespace
 

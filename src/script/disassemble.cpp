@@ -28,10 +28,10 @@ struct BinaryText {
 };
 
 constexpr BinaryText kBinary[] = {
-    {0x88, "*", 10},  {0x89, "/", 10},  {0x8a, "%", 10}, {0x8b, "+", 9},  {0x8c, "-", 9},  {0x8d, "<<", 8},
-    {0x8e, ">>", 8},  {0x8f, ">=", 7},  {0x90, ">", 7},  {0x91, "<=", 7}, {0x92, "<", 7},  {0x93, "==", 6},
-    {0x94, "!=", 6},  {0x95, "&", 5},   {0x96, "^", 4},  {0x97, "|", 3},  {0x98, "&&", 2}, {0x99, "||", 1},
-    {0x9b, "=", kPrecAssign},
+    {0x88, "*", 10}, {0x89, "/", 10}, {0x8a, "%", 10}, {0x8b, "+", 9},           {0x8c, "-", 9},
+    {0x8d, "<<", 8}, {0x8e, ">>", 8}, {0x8f, ">=", 7}, {0x90, ">", 7},           {0x91, "<=", 7},
+    {0x92, "<", 7},  {0x93, "==", 6}, {0x94, "!=", 6}, {0x95, "&", 5},           {0x96, "^", 4},
+    {0x97, "|", 3},  {0x98, "&&", 2}, {0x99, "||", 1}, {0x9b, "=", kPrecAssign},
 };
 
 uint32_t U32(const uint8_t* p) {
@@ -75,9 +75,12 @@ bool Binary(std::vector<Node>& st, const BinaryText& b) {
 constexpr bool IsTrail(uint8_t b) { return (b >= 0x40 && b <= 0x7E) || (b >= 0x80 && b <= 0xFC); }
 
 void Escape(std::string* out, uint8_t b) {
-  if (b == '"') *out += "\\\"";
-  else if (b == '\\') *out += "\\\\";
-  else if (b >= 0x20 && b < 0x7f) *out += static_cast<char>(b);
+  if (b == '"')
+    *out += "\\\"";
+  else if (b == '\\')
+    *out += "\\\\";
+  else if (b >= 0x20 && b < 0x7f)
+    *out += static_cast<char>(b);
   else {
     char buf[8];
     std::snprintf(buf, sizeof buf, "\\x%02x", b);
@@ -235,8 +238,10 @@ bool DecodeExpression(const uint8_t* p, size_t len, size_t* used, std::string* o
       if (len - i < 4 || st.size() >= kMaxStack) return false;
       uint32_t v = U32(p + i);
       i += 4;
-      if (code == 0x01) st.push_back({Signed(v), kPrecPrimary, true});
-      else st.push_back({"v[" + Signed(v) + "]", kPrecPrimary, false});
+      if (code == 0x01)
+        st.push_back({Signed(v), kPrecPrimary, true});
+      else
+        st.push_back({"v[" + Signed(v) + "]", kPrecPrimary, false});
     } else if (code == 0x82) {
       if (st.empty()) return false;
       st.back() = {"value(" + st.back().text + ")", kPrecPrimary, false};
@@ -275,7 +280,8 @@ bool DecodeString(const uint8_t* p, size_t len, size_t* used, std::string* out) 
       // Character by character: what does not convert back exactly is escaped.
       for (size_t k = i; k < j;) {
         size_t c = TextChar(p, n, k);
-        if (c == 1 && p[k] < 0x80) *out += static_cast<char>(p[k]);
+        if (c == 1 && p[k] < 0x80)
+          *out += static_cast<char>(p[k]);
         else if (!AsUtf8(p + k, c, out))
           for (size_t m = 0; m < c; ++m) Escape(out, p[k + m]);
         k += c;

@@ -64,6 +64,20 @@ ExprResult Evaluate(Engine& e) {
   int32_t* ref = vs.ref_stack;
   int32_t* table = vs.table.data();
   const uint32_t count = static_cast<uint32_t>(vs.table.size());
+  // Most operands are one constant or one variable: 6 bytes, no stack work.
+  if (pos < end && end - pos >= 6 && base[pos + 5] == kExprEnd) {
+    uint8_t op = base[pos];
+    uint32_t w = uint32_t{base[pos + 1]} | uint32_t{base[pos + 2]} << 8 | uint32_t{base[pos + 3]} << 16 |
+                 uint32_t{base[pos + 4]} << 24;
+    if (op == kExprConst) {
+      x.pc = pos + 6;
+      return {static_cast<int32_t>(w), -1};
+    }
+    if (op == kExprVar && w < count) {
+      x.pc = pos + 6;
+      return {table[w], static_cast<int32_t>(w)};
+    }
+  }
   int sp = 0;
   val[0] = 0;
   ref[0] = -1;

@@ -17,9 +17,7 @@ namespace {
 
 // Opcode 0 never opens or closes a block, so it pads the lists.
 bool Listed(const uint16_t (&list)[5], uint16_t op) {
-  for (uint16_t o : list)
-    if (o == op && op != 0) return true;
-  return false;
+  return op != 0 && (list[0] == op || list[1] == op || list[2] == op || list[3] == op || list[4] == op);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "storage/lzss.h"
 
+#include <bit>
 #include <cstring>
 
 // The decoder writes straight into the output and reads matches back from
@@ -28,10 +29,17 @@ void CopySlow(const uint8_t* ring, uint8_t* out, size_t o, size_t dist, size_t n
   }
 }
 
-// Worst-case output of one group in the fast path: eight matches each
-// copied in three 8-byte steps.
+// Output room for one group in the fast path: eight items each written as
+// up to 24 bytes.
 constexpr size_t kFastOutRoom = 8 * 24;
-constexpr size_t kFastInRoom = 1 + 8 * 2;
+// A group's largest stream: a flag byte and eight matches.
+constexpr size_t kGroupMaxIn = 1 + 8 * 2;
+// Input room for the fast path: a run of literals is read as 8 bytes even
+// when it starts at the group's last item.
+constexpr size_t kFastInRoom = kGroupMaxIn + 8;
+
+// A match at least this far back is copied as one fixed-size block.
+constexpr size_t kWideCopy = 24;
 
 }  // namespace
 
@@ -58,8 +66,8 @@ bool IsLzssMember(const uint8_t* data, size_t len) {
 }
 
 uint64_t LzssMaxUnpackedLength(uint64_t packed_length) {
-  uint64_t rest = packed_length % kFastInRoom;
-  return packed_length / kFastInRoom * 144 + (rest > 0 ? (rest - 1) / 2 * 18 : 0);
+  uint64_t rest = packed_length % kGroupMaxIn;
+  return packed_length / kGroupMaxIn * 144 + (rest > 0 ? (rest - 1) / 2 * 18 : 0);
 }
 
 LzssStatus LzssDecode(const uint8_t* member, size_t member_len, uint8_t* out, size_t out_len) {
@@ -83,36 +91,41 @@ LzssStatus LzssDecode(const uint8_t* member, size_t member_len, uint8_t* out, si
   // Whole groups while both the input and the output have room for the
   // largest group: no bounds checks inside.
   while (in_len - i >= kFastInRoom && out_len - o >= kFastOutRoom) {
+    // Runs of literals are copied eight bytes at a time and advanced by
+    // their count, so the loop turns once per match, not once per item.
     unsigned flags = in[i++];
-    if (flags == 0xFF) {
+    int left = 8;
+    for (;;) {
+      int run = std::countr_zero(~flags);  // bits above `left` are 0
       std::memcpy(out + o, in + i, 8);
-      i += 8;
-      o += 8;
-      continue;
-    }
-    for (int bit = 0; bit < 8; ++bit, flags >>= 1) {
-      if (flags & 1) {
-        out[o++] = in[i++];
-        continue;
-      }
+      o += static_cast<size_t>(run);
+      i += static_cast<size_t>(run);
+      left -= run;
+      if (left == 0) break;
+      flags >>= run + 1;
+      --left;
+
       unsigned b1 = in[i];
       unsigned b2 = in[i + 1];
       i += 2;
       unsigned pos = b1 | ((b2 & 0xF0) << 4);
       size_t n = (b2 & 0x0F) + 3;
       size_t dist = Distance(o, pos);
-      if (o >= dist && dist >= 8) {
-        // Each 8-byte step reads only bytes already written; the overshoot
-        // lies inside the group's room and is overwritten by what follows.
-        uint8_t* d = out + o;
-        const uint8_t* s = d - dist;
-        std::memcpy(d, s, 8);
-        std::memcpy(d + 8, s + 8, 8);
-        if (n > 16) std::memcpy(d + 16, s + 16, 8);
+      uint8_t* d = out + o;
+      if (o >= dist && dist >= kWideCopy) {
+        // Source and destination cannot overlap; the overshoot lies inside
+        // the group's room and is overwritten by what follows.
+        std::memcpy(d, d - dist, kWideCopy);
+      } else if (o >= dist) {
+        // Close behind: byte by byte. Single-byte loads are served by the
+        // stores still in flight, where a wide load spanning several of
+        // them would wait for all to complete.
+        for (size_t k = 0; k < n; ++k) d[k] = d[k - dist];
       } else {
         CopySlow(ring, out, o, dist, n);
       }
       o += n;
+      if (left == 0) break;
     }
   }
 

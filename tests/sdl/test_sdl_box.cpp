@@ -35,7 +35,6 @@ TEST_F(SdlHostTest, BoxIsAnsweredByKeys) {
 
 TEST_F(SdlHostTest, HeldKeyDoesNotAnswerAndTheBoxIsLogged) {
   ASSERT_TRUE(OpenWindow());
-  log.file_level = LogLevel::kInfo;
   PushKey(SDL_SCANCODE_RETURN, true, true);  // auto-repeat of a key held before
   PushKey(SDL_SCANCODE_ESCAPE);
   EXPECT_EQ(host->MessageBox("未定義命令です (INIT.SO4)", "テスト", kBoxRetryCancel | kBoxIconWarning), kIdCancel);
@@ -91,11 +90,24 @@ TEST_F(SdlHostTest, BoxButtonsAnswerClicks) {
   ASSERT_TRUE(OpenWindow());
   ASSERT_TRUE(host->SetTimer(100, 4));
   bool in_box = false, clicked = false;
+  int waited = 0;
+  std::vector<SDL_Rect> seen;
   FnClient client([&](const HostEvent& e) {
     if (e.kind != HostEventKind::kTimer) return;
     if (in_box) {
-      const std::vector<SDL_Rect>& buttons = host->box_buttons();
-      if (clicked || buttons.size() != 2) return;
+      // A click that never lands must fail the test, not hang it.
+      if (++waited == 1000) PushKey(SDL_SCANCODE_RETURN);
+      // The layout takes a few frames to settle: click once it holds still.
+      std::vector<SDL_Rect> buttons = host->box_buttons();
+      auto same = [](const std::vector<SDL_Rect>& a, const std::vector<SDL_Rect>& b) {
+        if (a.size() != b.size()) return false;
+        for (size_t i = 0; i < a.size(); ++i)
+          if (!SDL_RectEquals(&a[i], &b[i])) return false;
+        return true;
+      };
+      bool settled = buttons.size() == 2 && same(buttons, seen);
+      seen = buttons;
+      if (clicked || !settled) return;
       clicked = true;
       SDL_Event ev{};
       ev.button.windowID = WindowId();

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "platform/sdl/timer_schedule.h"
 #include "sdl/sdl_fixture.h"
 
 TEST_F(SdlHostTest, TimerTicksArriveUntilQuitWithItsCode) {
@@ -25,8 +26,15 @@ TEST_F(SdlHostTest, TimerTicksArriveUntilQuitWithItsCode) {
   EXPECT_EQ(other, 0);
 }
 
-// A timer that fell far behind fires once and then keeps its period: the
-// second tick is a whole period after the first, not a burst.
+TEST(TimerSchedule, LateTimerCountsFromNow) {
+  EXPECT_EQ(NextTimerDue(100, 16, 100), 116u);  // on time
+  EXPECT_EQ(NextTimerDue(100, 16, 110), 116u);  // a little late: keeps its beat
+  EXPECT_EQ(NextTimerDue(100, 16, 116), 132u);  // a whole period late
+  EXPECT_EQ(NextTimerDue(100, 16, 500), 516u);  // far behind: once, then from now
+}
+
+// A timer that fell far behind fires once and then keeps its period; a burst
+// would bring the three ticks back to back.
 TEST_F(SdlHostTest, LateTimerFiresOnceNotInABurst) {
   ASSERT_TRUE(host->SetTimer(1, 20));
   SDL_Delay(120);
@@ -38,8 +46,7 @@ TEST_F(SdlHostTest, LateTimerFiresOnceNotInABurst) {
   });
   host->RunMessageLoop(client);
   ASSERT_EQ(at.size(), 3u);
-  EXPECT_GE(at[1] - at[0], 19u);
-  EXPECT_GE(at[2] - at[1], 19u);
+  EXPECT_GE(at[2] - at[0], 30u);
 }
 
 TEST_F(SdlHostTest, PostedEventsKeepTheirOrderAndKilledTimersStop) {

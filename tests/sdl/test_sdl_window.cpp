@@ -1,6 +1,8 @@
 #include <SDL.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "platform/text_codec.h"
@@ -128,4 +130,19 @@ TEST_F(SdlHostTest, WindowEventsBecomeHostEvents) {
   EXPECT_EQ(resizes[0].x, 800);
   EXPECT_EQ(resizes[0].y, 600);
   EXPECT_TRUE(host->HasMainWindow());
+}
+
+// Without a display the player falls back to headless: no host, no crash.
+TEST(SdlHostCreate, NoDisplayGivesNoHost) {
+  const char* was = SDL_getenv("SDL_VIDEODRIVER");
+  std::string saved = was ? was : "";
+  SDL_setenv("SDL_VIDEODRIVER", "no-such-driver", 1);
+  Logger log;
+  log.stderr_level = LogLevel::kOff;
+  EXPECT_EQ(CreateSdlHost(&log), nullptr);
+  EXPECT_NE(log.last.find("no display"), std::string::npos) << log.last;
+  if (was)
+    SDL_setenv("SDL_VIDEODRIVER", saved.c_str(), 1);
+  else
+    unsetenv("SDL_VIDEODRIVER");
 }

@@ -68,10 +68,14 @@ inline bool ReadUnsigned(AsmCursor& c, uint64_t* out, std::string* err) {
   for (;; ++c.pos, ++digits) {
     char ch = c.Peek();
     int d;
-    if (IsDigit(ch)) d = ch - '0';
-    else if (base == 16 && ch >= 'a' && ch <= 'f') d = ch - 'a' + 10;
-    else if (base == 16 && ch >= 'A' && ch <= 'F') d = ch - 'A' + 10;
-    else break;
+    if (IsDigit(ch))
+      d = ch - '0';
+    else if (base == 16 && ch >= 'a' && ch <= 'f')
+      d = ch - 'a' + 10;
+    else if (base == 16 && ch >= 'A' && ch <= 'F')
+      d = ch - 'A' + 10;
+    else
+      break;
     v = v * static_cast<uint64_t>(base) + static_cast<uint64_t>(d);
     if (v > 0xFFFFFFFFull) {
       *err = "number too large for 32 bits";

@@ -101,7 +101,8 @@ struct Assembler {
       bool neg = c.Eat('-');
       if (neg || c.Eat('+')) {
         uint64_t n = 0;
-        if (!ReadUnsigned(c, &n, &err)) return Fail(err.empty() ? "expected a number after @" + std::string(name) : err);
+        if (!ReadUnsigned(c, &n, &err))
+          return Fail(err.empty() ? "expected a number after @" + std::string(name) : err);
         addend = neg ? 0u - static_cast<uint32_t>(n) : static_cast<uint32_t>(n);
       }
       pending.push_back({{out.size(), std::string(name), addend}, line});
@@ -170,7 +171,8 @@ struct Assembler {
   bool Finish(size_t start, std::string_view what) {
     size_t size = out.size() - start;
     if (size > kMaxInstruction)
-      return Fail(std::string(what) + " is " + std::to_string(size) + " bytes long; an instruction holds at most 65535");
+      return Fail(std::string(what) + " is " + std::to_string(size) +
+                  " bytes long; an instruction holds at most 65535");
     out[start + 2] = static_cast<uint8_t>(size);
     out[start + 3] = static_cast<uint8_t>(size >> 8);
     return true;
@@ -190,8 +192,10 @@ struct Assembler {
     Header(info->opcode);
     if (info->sub != kNoSub) {
       const LibraryInfo* lib = FindLibrary(info->opcode);
-      if (lib && lib->sub_width == 4) Word(static_cast<uint32_t>(info->sub));
-      else out.push_back(static_cast<uint8_t>(info->sub));
+      if (lib && lib->sub_width == 4)
+        Word(static_cast<uint32_t>(info->sub));
+      else
+        out.push_back(static_cast<uint8_t>(info->sub));
     }
     bool first = true, optional = false;
     for (const char* k = info->operands; *k; ++k) {
@@ -223,11 +227,16 @@ struct Assembler {
 
   static const char* KindName(char k) {
     switch (k) {
-      case operand_sig::kExpr: return "an expression";
-      case operand_sig::kRef: return "a variable reference";
-      case operand_sig::kStr: return "a string";
-      case operand_sig::kByte: return "a byte";
-      default: return "a word";
+      case operand_sig::kExpr:
+        return "an expression";
+      case operand_sig::kRef:
+        return "a variable reference";
+      case operand_sig::kStr:
+        return "a string";
+      case operand_sig::kByte:
+        return "a byte";
+      default:
+        return "a word";
     }
   }
 
@@ -246,12 +255,18 @@ struct Assembler {
       std::string_view kind;
       if (!ReadName(c, &kind)) return Fail(".op: expected an operand kind (expr, ref, str, word, byte, bytes)");
       bool ok;
-      if (kind == "expr" || kind == "ref") ok = Expr(c);
-      else if (kind == "str") ok = String(c, false, &out);
-      else if (kind == "word") ok = WordOperand(c);
-      else if (kind == "byte") ok = ByteOperand(c);
-      else if (kind == "bytes") ok = HexBytes(c, false);
-      else return Fail(".op: unknown operand kind '" + std::string(kind) + "'");
+      if (kind == "expr" || kind == "ref")
+        ok = Expr(c);
+      else if (kind == "str")
+        ok = String(c, false, &out);
+      else if (kind == "word")
+        ok = WordOperand(c);
+      else if (kind == "byte")
+        ok = ByteOperand(c);
+      else if (kind == "bytes")
+        ok = HexBytes(c, false);
+      else
+        return Fail(".op: unknown operand kind '" + std::string(kind) + "'");
       if (!ok) return false;
     }
     return Finish(start, ".op");

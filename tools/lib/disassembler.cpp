@@ -21,11 +21,26 @@ std::string LabelName(uint32_t offset) {
 // out (else, case, ...), anything else leaves the depth.
 int BlockRole(uint16_t opcode) {
   switch (opcode) {
-    case 0x21d: case 0x222: case 0x223: case 0x225: case 0x228: case 0x229: case 0x22e:
+    case 0x21d:
+    case 0x222:
+    case 0x223:
+    case 0x225:
+    case 0x228:
+    case 0x229:
+    case 0x22e:
       return 1;  // switch while do if for
-    case 0x21e: case 0x224: case 0x226: case 0x227: case 0x22d: case 0x22f:
+    case 0x21e:
+    case 0x224:
+    case 0x226:
+    case 0x227:
+    case 0x22d:
+    case 0x22f:
       return -1;  // endswitch endwhile loop endif endfor
-    case 0x21f: case 0x220: case 0x22a: case 0x22b: case 0x22c:
+    case 0x21f:
+    case 0x220:
+    case 0x22a:
+    case 0x22b:
+    case 0x22c:
       return 0;  // case default else elseif
   }
   return 2;
@@ -54,14 +69,17 @@ std::string DisassembleImage(const uint8_t* image, size_t size, const Disassembl
   }
   size_t clean_end = pos;  // where whole instructions stop
   // The final end_of_text is the one the assembler appends.
-  bool implied_end = clean_end == size && EndsWithEndOfText(image, size) && starts.count(static_cast<uint32_t>(size - 4));
+  bool implied_end =
+      clean_end == size && EndsWithEndOfText(image, size) && starts.count(static_cast<uint32_t>(size - 4));
   size_t body_end = implied_end ? size - 4 : clean_end;
   // A target 4 bytes into an instruction is the data after its header (the
   // file names of gosub_text_table): it is written @label+4.
   std::set<uint32_t> labels, data;
   for (uint32_t off : wanted) {
-    if (starts.count(off) || (implied_end && off == body_end)) labels.insert(off);
-    else if (off >= 4 && starts.count(off - 4) && off - 4 < body_end) data.insert(off - 4);
+    if (starts.count(off) || (implied_end && off == body_end))
+      labels.insert(off);
+    else if (off >= 4 && starts.count(off - 4) && off - 4 < body_end)
+      data.insert(off - 4);
   }
   labels.insert(data.begin(), data.end());
 
@@ -91,7 +109,8 @@ std::string DisassembleImage(const uint8_t* image, size_t size, const Disassembl
     if (role == 1) ++depth;
     pos += n;
   }
-  if (implied_end && labels.count(static_cast<uint32_t>(body_end))) out += LabelName(static_cast<uint32_t>(body_end)) + ":\n";
+  if (implied_end && labels.count(static_cast<uint32_t>(body_end)))
+    out += LabelName(static_cast<uint32_t>(body_end)) + ":\n";
   // Bytes after the last whole instruction.
   for (size_t i = clean_end; i < size; i += kBytesPerLine) {
     out += "  .bytes";
@@ -105,8 +124,8 @@ std::string DisassembleImage(const uint8_t* image, size_t size, const Disassembl
   return out;
 }
 
-bool ScriptImageFromFile(const std::vector<uint8_t>& file, bool force_raw, std::vector<uint8_t>* image,
-                         bool* packed, std::string* error) {
+bool ScriptImageFromFile(const std::vector<uint8_t>& file, bool force_raw, std::vector<uint8_t>* image, bool* packed,
+                         std::string* error) {
   *packed = false;
   LzssHeader h;
   if (!force_raw && IsLzssMember(file.data(), file.size()) && ReadLzssHeader(file.data(), file.size(), &h)) {

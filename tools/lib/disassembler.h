@@ -19,5 +19,5 @@ std::string DisassembleImage(const uint8_t* image, size_t size, const Disassembl
 // A compiled script file to its instruction image: an LZSS member (first word
 // = file length - 8) is decoded unless force_raw, anything else is taken as
 // it is. Returns false with `error` when a member's stream ends early.
-bool ScriptImageFromFile(const std::vector<uint8_t>& file, bool force_raw, std::vector<uint8_t>* image,
-                         bool* packed, std::string* error);
+bool ScriptImageFromFile(const std::vector<uint8_t>& file, bool force_raw, std::vector<uint8_t>* image, bool* packed,
+                         std::string* error);

@@ -12,9 +12,9 @@ struct BinaryOp {
 
 // C precedence, highest first; two-character operators before their prefixes.
 constexpr BinaryOp kBinaryOps[] = {
-    {"*", 0x88, 10}, {"/", 0x89, 10},  {"%", 0x8a, 10},  {"+", 0x8b, 9},   {"-", 0x8c, 9},  {"<<", 0x8d, 8},
-    {">>", 0x8e, 8}, {">=", 0x8f, 7},  {"<=", 0x91, 7},  {">", 0x90, 7},   {"<", 0x92, 7},  {"==", 0x93, 6},
-    {"!=", 0x94, 6}, {"&&", 0x98, 2},  {"||", 0x99, 1},  {"&", 0x95, 5},   {"^", 0x96, 4},  {"|", 0x97, 3},
+    {"*", 0x88, 10}, {"/", 0x89, 10}, {"%", 0x8a, 10}, {"+", 0x8b, 9}, {"-", 0x8c, 9}, {"<<", 0x8d, 8},
+    {">>", 0x8e, 8}, {">=", 0x8f, 7}, {"<=", 0x91, 7}, {">", 0x90, 7}, {"<", 0x92, 7}, {"==", 0x93, 6},
+    {"!=", 0x94, 6}, {"&&", 0x98, 2}, {"||", 0x99, 1}, {"&", 0x95, 5}, {"^", 0x96, 4}, {"|", 0x97, 3},
 };
 constexpr int kMaxDepth = 200;  // nesting of the source, far beyond any script
 
@@ -74,10 +74,14 @@ struct ExprCompiler {
     c.SkipBlanks();
     char ch = c.Peek();
     uint8_t code = 0;
-    if (ch == '-' && !IsDigit(c.Peek(1))) code = 0x83;
-    else if (ch == '~') code = 0x84;
-    else if (ch == '!') code = 0x85;
-    else if (ch == '&') code = 0x86;
+    if (ch == '-' && !IsDigit(c.Peek(1)))
+      code = 0x83;
+    else if (ch == '~')
+      code = 0x84;
+    else if (ch == '!')
+      code = 0x85;
+    else if (ch == '&')
+      code = 0x86;
     bool ok;
     if (code) {
       ++c.pos;

@@ -451,6 +451,8 @@ bool DiskFileSystem::WriteHostFileAtomic(const std::string& path, const void* da
   return true;
 }
 
+bool DiskFileSystem::HostFileExists(const std::string& path) const { return IsRegularFile(path); }
+
 bool DiskFileSystem::RenameHostFile(const std::string& from, const std::string& to) {
   bool ok = ::rename(from.c_str(), to.c_str()) == 0;
   Forget(from);

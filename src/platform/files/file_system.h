@@ -81,6 +81,7 @@ class DiskFileSystem {
   bool ReadHostFile(const std::string& path, std::vector<uint8_t>* out);
   bool WriteHostFileAtomic(const std::string& path, const void* data, size_t size);
   bool RenameHostFile(const std::string& from, const std::string& to);
+  bool HostFileExists(const std::string& path) const;
 
   // Listings are cached; the layer's own changes drop the affected entries.
   void InvalidateCache() { listings_.clear(); }

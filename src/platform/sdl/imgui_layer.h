@@ -29,6 +29,12 @@ class ImGuiLayer {
   // `utf8` to the font and gives `renderer` the atlas texture. False when no
   // texture can be made; then nothing can be drawn.
   bool Prepare(SDL_Renderer* renderer, const std::string& utf8, Logger* log);
+  // Glyphs a later text will need before it is known (typed input, say
+  // ImFontAtlas::GetGlyphRangesChineseFull()); built with the next Prepare.
+  void AddGlyphRanges(const ImWchar* ranges) {
+    glyphs_.AddRanges(ranges);
+    atlas_stale_ = true;
+  }
   // Starts a frame of a window of w x h points.
   void NewFrame(int w, int h, uint64_t now_ms, UiInput& input);
   // Ends the frame and draws it; scale maps points to renderer pixels.
@@ -50,7 +56,7 @@ class ImGuiLayer {
   const char* font_path_ = nullptr;  // null: ImGui's own font
   std::vector<unsigned char> font_file_;
   ImFontGlyphRangesBuilder glyphs_;  // every character asked for so far
-  ImVector<ImWchar> ranges_;                    // must outlive the atlas build
+  ImVector<ImWchar> ranges_;         // must outlive the atlas build
   uint64_t last_frame_ms_ = 0;
 };
 

@@ -17,9 +17,9 @@ struct ButtonInfo {
 };
 
 constexpr ButtonInfo kButtons[] = {
-    {kIdOk, u8"OK", SDL_SCANCODE_UNKNOWN},         {kIdCancel, u8"キャンセル", SDL_SCANCODE_UNKNOWN},
-    {kIdAbort, u8"中止(A)", SDL_SCANCODE_A},       {kIdRetry, u8"再試行(R)", SDL_SCANCODE_R},
-    {kIdIgnore, u8"無視(I)", SDL_SCANCODE_I},      {kIdYes, u8"はい(Y)", SDL_SCANCODE_Y},
+    {kIdOk, u8"OK", SDL_SCANCODE_UNKNOWN},    {kIdCancel, u8"キャンセル", SDL_SCANCODE_UNKNOWN},
+    {kIdAbort, u8"中止(A)", SDL_SCANCODE_A},  {kIdRetry, u8"再試行(R)", SDL_SCANCODE_R},
+    {kIdIgnore, u8"無視(I)", SDL_SCANCODE_I}, {kIdYes, u8"はい(Y)", SDL_SCANCODE_Y},
     {kIdNo, u8"いいえ(N)", SDL_SCANCODE_N},
 };
 
@@ -324,6 +324,8 @@ void SdlHost::BoxFrame(Box& box) {
   SDL_GetWindowSize(box.window, &ww, &wh);
   SDL_GetRendererOutputSize(box.renderer, &ow, &oh);
   if (ww <= 0 || wh <= 0) return;
+  // A nested box may have moved the atlas texture to another renderer.
+  if (!ui_.Prepare(box.renderer, std::string(), log_)) return;
   ui_.NewFrame(ww, wh, SDL_GetTicks64(), box.input);
   const ImGuiStyle& style = ImGui::GetStyle();
   ImGuiWindowFlags flags = ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoCollapse |
@@ -336,7 +338,7 @@ void SdlHost::BoxFrame(Box& box) {
     flags |= ImGuiWindowFlags_NoTitleBar;
     ImGui::SetNextWindowPos(ImVec2(0, 0));
     ImGui::SetNextWindowSize(ImVec2(static_cast<float>(ww), static_cast<float>(wh)));
-    text_limit = wh - 2 * style.WindowPadding.y - 2 * style.ItemSpacing.y - button_h;
+    text_limit = wh - 2 * (style.WindowPadding.y + kOwnMargin) - 2 * style.ItemSpacing.y - button_h;
   } else {
     flags |= ImGuiWindowFlags_AlwaysAutoResize;
     ImGui::SetNextWindowPos(ImVec2(ww * 0.5f, wh * 0.5f), ImGuiCond_Always, ImVec2(0.5f, 0.5f));
@@ -345,7 +347,13 @@ void SdlHost::BoxFrame(Box& box) {
   }
   text_limit = std::max(text_limit, ImGui::GetFontSize());
   std::string title = box.caption + "###qelbo-box";
-  if (ImGui::Begin(title.c_str(), nullptr, flags)) {
+  // A window of its own keeps the margin it was sized with.
+  ImVec2 padding(style.WindowPadding.x + (box.own_window ? kOwnMargin : 0.0f),
+                 style.WindowPadding.y + (box.own_window ? kOwnMargin : 0.0f));
+  ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, padding);
+  bool open = ImGui::Begin(title.c_str(), nullptr, flags);
+  ImGui::PopStyleVar();
+  if (open) {
     if (HasIcon(box.type)) {
       DrawIcon(box.type & kBoxIconMask);
       ImGui::SameLine();

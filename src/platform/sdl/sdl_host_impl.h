@@ -71,7 +71,7 @@ class SdlHost : public Host {
 
   // Loop and timers (sdl_loop.cpp).
   bool DispatchOne(HostClient& client);
-  // The earliest timer that is due by `now`, advanced past `now`; 0 if none.
+  // The earliest timer due by `now`, advanced past it; false when none is due.
   bool TakeDueTimer(uint64_t now, int* id);
   // Milliseconds until the next timer is due, or -1 without timers.
   int MsUntilNextTimer(uint64_t now) const;

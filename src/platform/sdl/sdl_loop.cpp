@@ -1,6 +1,7 @@
 // The message loop: one queue for posted and translated events, timers
 // delivered when nothing else waits, and a real wait in between.
 #include "platform/sdl/sdl_host_impl.h"
+#include "platform/sdl/timer_schedule.h"
 
 bool SdlHost::SetTimer(int id, uint32_t period_ms) {
   Timer t;
@@ -27,8 +28,7 @@ bool SdlHost::TakeDueTimer(uint64_t now, int* id) {
     if (next == timers_.end() || it->second.next_due < next->second.next_due) next = it;
   if (next == timers_.end() || next->second.next_due > now) return false;
   Timer& t = next->second;
-  t.next_due += t.period;
-  if (t.next_due <= now) t.next_due = now + t.period;  // late: once, never a burst
+  t.next_due = NextTimerDue(t.next_due, t.period, now);
   *id = next->first;
   return true;
 }
@@ -93,7 +93,8 @@ void SdlHost::PostQuit(int code) {
 void SdlHost::PostEvent(const HostEvent& event) { Enqueue(event); }
 
 bool SdlHost::TakeEvent(HostEventKind first, HostEventKind last, bool remove, HostEvent* out) {
-  PumpSdl();
+  // Under a box SDL's input belongs to the box.
+  if (box_depth_ == 0) PumpSdl();
   for (auto it = queue_.begin(); it != queue_.end(); ++it) {
     if (it->kind < first || it->kind > last) continue;
     if (out) *out = *it;

@@ -125,8 +125,8 @@ void SdlHost::DrawPicture() {
   if (texture_stale_) {
     if (!picture_ || texture_w_ != picture_w_ || texture_h_ != picture_h_) {
       if (picture_) SDL_DestroyTexture(picture_);
-      picture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, picture_w_,
-                                   picture_h_);
+      picture_ =
+          SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, picture_w_, picture_h_);
       texture_w_ = picture_ ? picture_w_ : 0;
       texture_h_ = picture_ ? picture_h_ : 0;
       if (!picture_) {
