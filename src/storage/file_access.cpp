@@ -226,8 +226,7 @@ int WriteCurrent(Engine& e, const void* buffer, uint32_t count, bool ask) {
   CurrentFile& c = e.storage.current;
   for (;;) {
     if (c.writing && !c.write_failed && Files(e).Write(c.handle, buffer, count)) return 1;
-    if (!c.writing || c.write_failed || !ask ||
-        ErrorBox2(e, c.name, " が書き込めません", kWarnRetry) != kIdRetry) {
+    if (!c.writing || c.write_failed || !ask || ErrorBox2(e, c.name, " が書き込めません", kWarnRetry) != kIdRetry) {
       c.write_failed = true;
       return 0;
     }
