@@ -45,7 +45,7 @@ TEST(GeneralWaits, TimedWaitAcrossTheClockWrap) {
   EXPECT_EQ(r.Var(5), 1);
 }
 
-// wait_until ends one second after its target, as the original engine does.
+// wait_until ends one second after its target.
 TEST(GeneralWaits, WaitUntilEndsASecondAfterItsTarget) {
   struct Case {
     int32_t target_from_now;

@@ -24,7 +24,7 @@ constexpr int32_t kModeTimedWait = 4;
 constexpr int32_t kModeAbsoluteWait = 8;
 constexpr int32_t kModeReleaseWait = 12;
 
-// wait_until ends this long after its target, as the original engine does.
+// wait_until ends this long after its target: the timing games were made for.
 constexpr uint32_t kAbsoluteWaitSlack = 1000;
 // A busy wait further ahead than this would freeze the player: it becomes a
 // timed wait instead.
@@ -113,7 +113,7 @@ int GetTime(Engine& e) {
   return 0;
 }
 
-// The release loop of the original holds the UI thread while a button is
+// A release loop would hold the UI thread while a button is
 // down; run mode 12 waits for the same release without freezing the player.
 int WaitRelease(Engine& e) {
   StepHeader(e);
