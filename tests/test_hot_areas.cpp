@@ -127,7 +127,9 @@ TEST(HotAreas, RemoveClearAndResetTakeAreasOutOfUse) {
   EXPECT_FALSE(HotAreaHover(r.e, 0, 10, 10));
   EXPECT_TRUE(HotAreaHover(r.e, 0, 41, 41));
 
+  r.e.script.general.anime_enabled = 1;
   EngineReset(r.e);
+  EXPECT_EQ(r.e.script.general.anime_enabled, 0);
   EXPECT_EQ(r.e.script.general.hot.active, 0);
   EXPECT_EQ(r.e.script.general.hot.state, 0);
   EXPECT_FALSE(HotAreaHover(r.e, 0, 41, 41));

@@ -207,6 +207,7 @@ void EngineReset(Engine& e) {
   // here as their subsystems arrive.
   RuntimeState& r = e.runtime;
   ResetHotAreas(e);
+  e.script.general.anime_enabled = 0;
   r.wheel_map_enabled = 0;
   EventState& ev = e.script.events;
   for (int32_t& w : ev.wait_key) w = 0;
