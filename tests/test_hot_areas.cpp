@@ -149,3 +149,20 @@ TEST(HotAreas, AreasAndImagesOutsideTheirWindowsAreClipped) {
   EXPECT_FALSE(HotAreaHover(r.e, 0, -1, 0));
   EXPECT_EQ(r.BoxCount(), 0u);
 }
+
+// Overlapping areas: the first in table order takes the point.
+TEST(HotAreas, TheFirstAreaInTableOrderWins) {
+  HotRun r;
+  ASSERT_TRUE(r.Setup("set_hot_area 5, 0x999, 0, 0, 0, 64, 48, 2, 16, 0, 2, 16, 0, 2, 0, 0\n"
+                      "set_hot_area 3, 0x333, 0, 10, 10, 2, 2, 2, 16, 0, 2, 0, 0, 2, 0, 0\n"))
+      << r.BoxText(0);
+  MouseMove(r.e, 0, 10, 10);
+  EXPECT_EQ(r.e.script.general.hot.current, 0);
+  MouseMove(r.e, 0, 40, 40);
+  EXPECT_EQ(r.e.script.general.hot.current, 5);
+  EXPECT_EQ(r.Px8(0, 0, 0), 30);  // area 5's hover image, clipped to its 16 x 8 source
+  EXPECT_EQ(r.Area(), 10);          // area 0 restored to its normal image
+  PrimaryDown(r.e, 0, 40, 40);
+  PrimaryUp(r.e, 0, 40, 40);
+  EXPECT_EQ(r.e.script.events.last_menu_command, 0x999);
+}
