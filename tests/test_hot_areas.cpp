@@ -166,3 +166,27 @@ TEST(HotAreas, TheFirstAreaInTableOrderWins) {
   PrimaryUp(r.e, 0, 40, 40);
   EXPECT_EQ(r.e.script.events.last_menu_command, 0x999);
 }
+
+// The main window's own input reaches the areas: a pointer move and a click
+// delivered by the host.
+TEST(HotAreas, HostInputReachesTheAreas) {
+  HotRun r;
+  ASSERT_TRUE(r.Setup()) << r.BoxText(0);
+  HostEvent ev;
+  ev.kind = HostEventKind::kMouseMove;
+  ev.x = 9;
+  ev.y = 9;
+  r.host.InjectEvent(ev);
+  r.host.Drain(r.t.client);
+  EXPECT_EQ(r.Area(), 20);
+  ev.kind = HostEventKind::kMouseDown;
+  ev.code = kMouseLeft;
+  r.host.InjectEvent(ev);
+  r.host.Drain(r.t.client);
+  EXPECT_EQ(r.Area(), 30);
+  ev.kind = HostEventKind::kMouseUp;
+  r.host.InjectEvent(ev);
+  r.host.Drain(r.t.client);
+  EXPECT_EQ(r.e.script.events.last_menu_command, 0x123);
+  EXPECT_EQ(r.Area(), 20);
+}
