@@ -51,8 +51,8 @@ std::string MakeGame() {
   WriteFile(dir + "GAME.LST", images.list);
   WriteFile(dir + "GAME.TAG", images.tags);
   std::ofstream cfg(dir + "GAME.cfg");
-  for (const char* line : {"Bench", "640", "480", "22000", "30096", "INIT.SO4", "GAME.DAT", "GAME.LST", "GAME.TAG",
-                           "", "1280", "960", "GAME.VER", "1280", "960", "", "CD", "label"})
+  for (const char* line : {"Bench", "640", "480", "22000", "30096", "INIT.SO4", "GAME.DAT", "GAME.LST", "GAME.TAG", "",
+                           "1280", "960", "GAME.VER", "1280", "960", "", "CD", "label"})
     cfg << line << "\r\n";
   return dir;
 }

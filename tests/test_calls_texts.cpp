@@ -93,6 +93,8 @@ TEST(CallsTexts, ReturnErrors) {
        u8"SocStack の戻り先がテキストの外です (INIT.SO4)"},
       {"gosub_text_table index", "gosub_text_table 3, @a, @a\na:\n", u8"table の番号が異常です (INIT.SO4)"},
       {"return_text_pop count", "_gosub_text \"SUB.SO4\"\n", u8"mode stack が足りません (INIT.SO4)"},
+      {"an event file that is missing", "timer_event_file \"NONE.SO4\"\ndo\nloop 1\n",
+       u8"so4 file が読み込めません (INIT.SO4)"},
   };
   for (const Case& c : cases) {
     TestGame g;

@@ -98,9 +98,10 @@ TEST(PlayerRun, ScreenshotIsAPngOfTheMainSurface) {
 TEST(PlayerInput, GrammarCases) {
   std::vector<InputLine> lines;
   std::string error;
-  ASSERT_TRUE(ParseInputScript("# comment\n3 key press return  # trailing\n1 mouse click left 10 20\n"
-                               "2 move 5 6\n2 wheel -120\n4 close\n5 focus out\n6 key down 0x41\n7 key up f12\n",
-                               "in", &lines, &error))
+  ASSERT_TRUE(
+      ParseInputScript("# comment\n3 key press return  # trailing\n1 mouse click left 10 20\n"
+                       "2 move 5 6\n2 wheel -120\n4 close\n5 focus out\n6 key down 0x41\n7 key up f12\n",
+                       "in", &lines, &error))
       << error;
   ASSERT_EQ(lines.size(), 10u);
   EXPECT_EQ(lines[0].step, 1u);  // sorted by step
