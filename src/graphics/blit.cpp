@@ -171,9 +171,11 @@ void CopyRows(const PixelCopy& pc, Plane& s, Plane& d, const ClipBox& b) {
       std::memmove(dp, sp, static_cast<size_t>(n) * (pc.dst_depth == 24 ? 3 : 1));
     } else if (pc.dst_depth == 8) {
       KeyCopyRow8(dp, sp, n, pc.key[0]);
+    } else if (pc.src_depth == 8 && !pc.keyed) {
+      ConvertRow8To24(dp, sp, n, pc.palette);
     } else if (pc.src_depth == 8) {
       for (int32_t i = 0; i < n; ++i, dp += 3) {
-        if (pc.keyed && sp[i] == pc.key[0]) continue;
+        if (sp[i] == pc.key[0]) continue;
         uint32_t c = pc.palette[sp[i]];
         dp[0] = static_cast<uint8_t>(c);
         dp[1] = static_cast<uint8_t>(c >> 8);

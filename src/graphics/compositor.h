@@ -26,6 +26,11 @@ void SizeLayer(Engine& e, SubWin& w);
 // rectangle, as the exposed windows would be painted when n goes away.
 void ExposeBelow(Engine& e, int n);
 
+// The window whose layer shows the main-client point (x, y): the front-most
+// visible display window containing it, else 0. (*lx, *ly) receive the point
+// in that window's client coordinates.
+int WindowAtPoint(Engine& e, int32_t x, int32_t y, int32_t* lx, int32_t* ly);
+
 void MarkDirty(Engine& e, int32_t x, int32_t y, int32_t w, int32_t h);
 void MarkAllDirty(Engine& e);
 // Recomposes the dirty parts of the canvas and returns it (24-bit BGR,

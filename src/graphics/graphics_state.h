@@ -98,6 +98,7 @@ struct Compositor {
   DirtyRect dirty[kMaxDirtyRects];
   int32_t dirty_count = 0;
   uint64_t composed_pixels = 0;  // pixels recomposed so far (tests, statistics)
+  bool unpresented = false;      // the canvas changed since the host last got it
 };
 
 struct PaletteEntry {
