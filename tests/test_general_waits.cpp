@@ -190,3 +190,19 @@ TEST(GeneralWaits, WaitReleaseFlushesAndWaitsForReleasedInput) {
   r.StepsUntil(5, [&] { return r.Var(6) == 1; });
   EXPECT_EQ(r.Var(6), 1);
 }
+
+// A clock that does not move while the busy wait spins (no instruction
+// cost) cannot hold the player: the wait goes on as a timed wait.
+TEST(GeneralWaits, BusyWaitOnAStalledClockBecomesATimedWait) {
+  GeneralRun r;
+  ASSERT_TRUE(r.Start("get_time_ms v[1]\n"
+                      "busy_wait_until v[1] + 50\n"
+                      "get_time_ms v[2]\n"))
+      << r.error;
+  r.host.instruction_cost_ns = 0;
+  r.SetVar(2, -1);
+  r.Steps(1);
+  EXPECT_EQ(RunMode(r.e), 4);
+  r.StepsUntil(10, [&] { return r.Var(2) != -1; });
+  EXPECT_GE(r.Var(2) - r.Var(1), 50);
+}
