@@ -30,7 +30,7 @@ constexpr uint32_t kAbsoluteWaitSlack = 1000;
 // timed wait instead.
 constexpr int32_t kBusyWaitLimitMs = 60000;
 // Reads of a clock that does not move before the busy wait gives up spinning.
-constexpr uint32_t kStalledClockReads = 1u << 24;
+constexpr uint32_t kStalledClockReads = 1u << 20;
 
 // Pushes the timed wait until `deadline` and yields.
 int TimedWaitUntil(Engine& e, uint32_t deadline) {
