@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <vector>
 
 #include "graphics/blend_tables.h"
@@ -274,6 +275,66 @@ TEST(GfxBlit, LineClipping) {
   DrawLine8(bits.data(), 100, 100, 100, 3, 0, 0, 9, 3);  // shallow walk: one pixel per column
   EXPECT_EQ(count(), 10);
   DrawLine8(bits.data(), 100, 100, 100, 3, INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX);
+}
+
+// The walk along the major axis: the error grows by the minor length per
+// pixel and steps the minor axis once it reaches the major length; an end
+// beyond an edge first slides along the line onto it (truncating).
+TEST(GfxBlit, LineWalkPixels) {
+  struct Case {
+    int x1, y1, x2, y2;
+    std::vector<std::pair<int, int>> pixels;
+  };
+  const Case cases[] = {
+      {0, 0, 4, 2, {{0, 0}, {1, 0}, {2, 1}, {3, 1}, {4, 2}}},
+      {3, 6, 1, 0, {{3, 6}, {3, 5}, {3, 4}, {2, 3}, {2, 2}, {2, 1}, {1, 0}}},
+      {0, -3, 10, 4, {{4, 0}, {5, 0}, {6, 1}, {7, 2}, {8, 2}, {9, 3}, {10, 4}}},
+      {16, 2, 12, 6, {{15, 3}, {14, 4}, {13, 5}, {12, 6}}},
+  };
+  for (const Case& c : cases) {
+    std::vector<uint8_t> bits(16 * 10);
+    DrawLine8(bits.data(), 16, 10, 16, 9, c.x1, c.y1, c.x2, c.y2);
+    std::vector<uint8_t> want(bits.size());
+    for (auto [x, y] : c.pixels) want[y * 16 + x] = 9;
+    EXPECT_EQ(bits, want) << c.x1 << "," << c.y1 << " to " << c.x2 << "," << c.y2;
+  }
+}
+
+// The mask, minimum and self-weighted members on one pixel, by hand from
+// out = p + BlendTable[a][q - p].
+TEST(GfxBlit, MaskAndSelfBlendMembers) {
+  struct Case {
+    const char* name;
+    void (*run)(Engine&);
+    uint8_t want[3];  // D afterwards: blue, green, red
+  };
+  // A = (10, 200, 100), B = (250, 0, 200), M = (0, 255, 128), D = (60, 61, 62).
+  const Case cases[] = {
+      {"MaskBlend", [](Engine& e) { MaskBlend(e, 1, 0, 0, 2, 0, 0, 3, 0, 0, 1, 1, 4, 0, 0, 1); }, {10, 0, 150}},
+      {"MaskBlendChannel 2",
+       [](Engine& e) { MaskBlendChannel(e, 2, 1, 0, 0, 2, 0, 0, 3, 0, 0, 1, 1, 4, 0, 0, 1); },
+       {130, 100, 150}},
+      {"MaskBlendChannel 0",
+       [](Engine& e) { MaskBlendChannel(e, 0, 1, 0, 0, 2, 0, 0, 3, 0, 0, 1, 1, 4, 0, 0, 1); },
+       {10, 200, 100}},
+      {"MaskMin 2,0 into 1", [](Engine& e) { MaskMin(e, 2, 1, 0, 0, 0, 2, 0, 0, 1, 1, 1, 4, 0, 0, 1); }, {60, 100, 62}},
+      {"MaskMin 0,2 into 2", [](Engine& e) { MaskMin(e, 0, 1, 0, 0, 2, 2, 0, 0, 1, 1, 2, 4, 0, 0, 1); }, {60, 61, 10}},
+      {"MaskMinInPlace 0 into 0", [](Engine& e) { MaskMinInPlace(e, 0, 1, 0, 0, 1, 1, 0, 4, 0, 0, 1); }, {10, 61, 62}},
+      {"MaskMinInPlace 1 into 2", [](Engine& e) { MaskMinInPlace(e, 1, 1, 0, 0, 1, 1, 2, 4, 0, 0, 1); }, {60, 61, 62}},
+      {"SelfBlend", [](Engine& e) { SelfBlend(e, 1, 0, 0, 2, 0, 0, 1, 1, 4, 0, 0, 1); }, {19, 44, 139}},
+      {"SelfBlendInPlace", [](Engine& e) { SelfBlendInPlace(e, 1, 0, 0, 1, 1, 4, 0, 0, 1); }, {11, 92, 86}},
+  };
+  for (const Case& c : cases) {
+    GfxEngine g;
+    for (int n = 1; n <= 4; ++n) ASSERT_TRUE(g.Make(n, 0, 0, 0, 1, 1, 24));
+    g.Put24(1, 0, 0, 10, 200, 100);
+    g.Put24(2, 0, 0, 250, 0, 200);
+    g.Put24(3, 0, 0, 0, 255, 128);
+    g.Put24(4, 0, 0, 60, 61, 62);
+    c.run(g.e);
+    const uint8_t* d = g.Px(4, 0, 0);
+    EXPECT_EQ((std::vector<int>{d[0], d[1], d[2]}), (std::vector<int>{c.want[0], c.want[1], c.want[2]})) << c.name;
+  }
 }
 
 // The wide tone and blend rows compute the table entries arithmetically;

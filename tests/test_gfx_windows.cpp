@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "graphics/text_area.h"
+#include "text/page_wait.h"
 #include "test_gfx_fixture.h"
 
 TEST(GfxWindows, SurfaceLayout) {
@@ -219,4 +222,43 @@ TEST(GfxWindows, UserGlyphStripAndTextBackground) {
   ClearTextArea(g.e, 1);
   EXPECT_EQ(g.Px(1, 0, 0)[2], 255);
   EXPECT_EQ(g.Px(1, 4, 4)[0], 0);
+}
+
+// In vertical writing the area's x is its right edge and lines start at a y;
+// clearing covers the rectangle left of that edge, and the end of a full
+// page puts the cursor back at the right edge, at the line start.
+TEST(GfxWindows, VerticalTextArea) {
+  GfxEngine g;
+  ASSERT_TRUE(g.Make(1, 0, 0, 0, 40, 32, 8));
+  g.e.graphics.text_vertical = true;
+  SubWin& w = g.e.graphics.windows[1];
+  SetTextArea(g.e, 1, 4, 6, 10, 12);
+  EXPECT_EQ((std::vector<int32_t>{w.area_x, w.cursor_x, w.line_start, w.area_y, w.cursor_y, w.area_width,
+                                  w.area_height}),
+            (std::vector<int32_t>{14, 14, 6, 6, 6, 10, 12}));
+  w.cursor_x = 9;
+  w.cursor_y = 11;
+  MoveTextArea(g.e, 1, 20, 2);  // keeps the cursor's offset from the origin
+  EXPECT_EQ((std::vector<int32_t>{w.area_x, w.cursor_x, w.line_start, w.area_y, w.cursor_y}),
+            (std::vector<int32_t>{30, 25, 2, 2, 7}));
+  TextHome(g.e, 1);
+  EXPECT_EQ((std::vector<int32_t>{w.cursor_x, w.cursor_y, w.line_start}), (std::vector<int32_t>{30, 2, 2}));
+
+  Cls(g.e, 0, 7, 0, 1, 0, 0, 40, 32, 1);
+  w.back_color = 3;
+  g.e.text.message_window = 1;
+  g.e.text.page_full = 1;
+  w.cursor_x = 24;
+  w.cursor_y = 9;
+  w.line_start = 5;
+  EndPageWait(g.e);
+  for (int x : {19, 20, 29, 30}) {
+    EXPECT_EQ(*g.Px(1, x, 2), x >= 20 && x < 30 ? 3 : 7) << x;
+    EXPECT_EQ(*g.Px(1, x, 1), 7) << x;
+  }
+  EXPECT_EQ(*g.Px(1, 25, 13), 3);
+  EXPECT_EQ(*g.Px(1, 25, 14), 7);
+  EXPECT_EQ(w.cursor_x, 30);
+  EXPECT_EQ(w.cursor_y, 5);
+  EXPECT_EQ(g.e.text.page_full, 0);
 }
