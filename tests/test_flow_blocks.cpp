@@ -329,6 +329,35 @@ uint32_t WordAt(const ScriptRun& r, uint32_t at) {
   return uint32_t{b[at]} | uint32_t{b[at + 1]} << 8 | uint32_t{b[at + 2]} << 16 | uint32_t{b[at + 3]} << 24;
 }
 
+// The body of while, do, for and switch starts after the whole opening
+// instruction: bytes after its operands (here the header of an undefined
+// command) are never run.
+TEST(FlowBlocks, BodyStartsAfterTheWholeOpeningInstruction) {
+  RunCases({
+      {"do", R"(
+        .op 0x225, bytes e8000400
+          label v[1] = v[1] + 1
+        loop v[1] < 3
+      )", {{1, 3}}},
+      {"while", R"(
+        .op 0x222, expr v[1] < 3, bytes e8000400
+          label v[1] = v[1] + 1
+        endwhile
+      )", {{1, 3}}},
+      {"for", R"(
+        .op 0x22e, ref v[1], expr 1, expr 3, expr 1, bytes e8000400
+          label v[2] = v[2] + 1
+        endfor
+      )", {{1, 3}, {2, 3}}},
+      {"switch", R"(
+        .op 0x21d, expr 2, bytes e8000400
+        case 2
+          label v[1] = 5
+        endswitch
+      )", {{1, 5}}},
+  });
+}
+
 TEST(FlowBlocks, PatchedSlotsHoldOffsets) {
   ScriptRun r;
   ASSERT_TRUE(r.Load(R"(

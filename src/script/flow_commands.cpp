@@ -1,7 +1,9 @@
 // The block commands: while, do/loop, if/elseif/else, for, switch/case.
 // Blocks carry no jump targets: each command finds the end of its block by
 // walking the headers, and loops patch the start of the loop (an offset from
-// the start of the text) into a slot of their closing instruction.
+// the start of the text) into a slot of their closing instruction. The body
+// of while, do, for and switch starts after the whole opening instruction
+// (by its size), whatever bytes follow its operands.
 #include "runtime/engine.h"
 #include "script/command_table.h"
 #include "script/fault.h"
@@ -29,7 +31,7 @@ int CmdWhile(Engine& e) {
   StepHeader(e);
   int32_t cond = EvalExpr(e);
   if (Faulted(e)) return -1;
-  const uint32_t body = x.pc;
+  const uint32_t body = x.end;
   InstrHeader end;
   if (!ScanToMatch(e, body, kScanWhile, &end)) return -1;
   if (!cond) {
@@ -54,7 +56,7 @@ int CmdEndwhile(Engine& e) {
 int CmdDo(Engine& e) {
   ExecState& x = e.script.exec;
   StepHeader(e);
-  const uint32_t body = x.pc;
+  const uint32_t body = x.end;
   InstrHeader end;
   if (!ScanToMatch(e, body, kScanDo, &end)) return -1;
   WriteWordAt(e, end.at + 4, end.next(), body);
@@ -156,7 +158,7 @@ int CmdFor(Engine& e) {
   if (Faulted(e)) return -1;
   int32_t value = GetVar(e, v);
   if (Faulted(e)) return -1;
-  const uint32_t body = x.pc;
+  const uint32_t body = x.end;
   InstrHeader end;
   if (!ScanToMatch(e, body, kScanFor, &end)) return -1;
   if (PastLimit(value, limit, step)) {
@@ -195,7 +197,7 @@ int CmdSwitch(Engine& e) {
   StepHeader(e);
   int32_t value = EvalExpr(e);
   if (Faulted(e)) return -1;
-  const uint32_t body = x.pc;
+  const uint32_t body = x.end;
   InstrHeader end;
   if (!ScanToMatch(e, body, kScanSwitch, &end)) return -1;
   WriteWordAt(e, end.at + 4, end.next(), static_cast<uint32_t>(value));
