@@ -245,7 +245,7 @@ constexpr VarCommandRow kRows[] = {
     {0x418, "is_upper", CmdIsUpper},
     {0x41a, "is_xdigit", CmdIsXdigit},
     // The sv forms of the ASCII tests: one handler, is_nonzero_v.
-    {0x401, "is_alnum_v", CmdIsNonzeroV},
+    {0x401, "is_nonzero_v", CmdIsNonzeroV},
     {0x403, "is_alpha_v", CmdIsNonzeroV},
     {0x405, "is_ascii_v", CmdIsNonzeroV},
     {0x407, "is_cntrl_v", CmdIsNonzeroV},
