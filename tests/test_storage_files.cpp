@@ -5,6 +5,8 @@
 #include <cstring>
 
 #include "archive_writer.h"
+#include "platform/vk.h"
+#include "runtime/run_modes.h"
 #include "storage/archive.h"
 #include "storage/registry.h"
 #include "test_storage_fixture.h"
@@ -153,6 +155,37 @@ TEST(StorageFiles, CdromPromptRetriesTheNewLocationAndRemembersIt) {
   EXPECT_EQ(f.host.boxes.size(), 1u);
   EXPECT_EQ(OpenDataFile(f.e, "NONE.AVI", kFileAccessRead, false), kInvalidFile);
   EXPECT_EQ(f.host.boxes.size(), 1u);
+}
+
+// The key that confirmed the prompt is still held: the release wait that
+// follows must not end on a release seen by an earlier wait.
+TEST(StorageFiles, CdromPromptIsFollowedByAFreshReleaseWait) {
+  StorageFixture f;
+  ASSERT_TRUE(f.r.Load("do\nloop 1\n")) << f.r.error;
+  RegisterRunModes(f.e);
+  f.e.storage.drive_dir['Q' - 'A'] = f.root + "/cd";
+  f.Put(f.root + "/cd/OP.AVI", "op");
+  std::strcpy(f.e.storage.cdrom_dir, "R:\\");
+  f.e.storage.cdrom_prompt = [](Engine&, char* dir, size_t cap) {
+    CopyName(dir, cap, "Q:\\");
+    return 1;
+  };
+  f.e.runtime.release_flag = 1;  // left by an earlier release wait
+  HostEvent down;
+  down.kind = HostEventKind::kKeyDown;
+  down.code = kVkReturn;
+  f.host.InjectEvent(down);
+  int h = OpenDataFile(f.e, "OP.AVI", kFileAccessRead, true);
+  ASSERT_NE(h, kInvalidFile);
+  Files(f.e).Close(h);
+  EXPECT_EQ(RunMode(f.e), 11);
+  f.r.Steps(3);
+  EXPECT_EQ(RunMode(f.e), 11);  // Return is still down
+  HostEvent up = down;
+  up.kind = HostEventKind::kKeyUp;
+  f.host.InjectEvent(up);
+  f.r.Steps(2);
+  EXPECT_EQ(RunMode(f.e), 0);
 }
 
 TEST(StorageFiles, BackslashHelpersAreDoubleByteAware) {

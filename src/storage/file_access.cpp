@@ -50,7 +50,10 @@ int CdromPrompt(Engine& e) {
   HostEvent ev;
   while (e.host->TakeEvent(HostEventKind::kKeyDown, HostEventKind::kMouseUp, true, &ev)) {
   }
-  if (e.runtime.mode_handler[11]) PushMode(e, 11);
+  if (e.runtime.mode_handler[11]) {
+    e.runtime.release_flag = 0;  // a release seen by an earlier wait does not count
+    PushMode(e, 11);
+  }
   if (!ok) return 0;
   s.cdrom_dir[sizeof(s.cdrom_dir) - 1] = 0;
   EnsureBackslash(s.cdrom_dir, sizeof(s.cdrom_dir));
