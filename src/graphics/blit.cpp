@@ -19,7 +19,6 @@
 namespace {
 
 const char kMsgCopy24To8[] = "24bit から 8bit への copy は出来ません";
-const char kMsgGradation[] = "8 bit window へ gradationt copy を実行しようとしました。";
 
 void RefBytes(uint32_t c, uint8_t out[3]) {
   out[0] = static_cast<uint8_t>(c >> 16);

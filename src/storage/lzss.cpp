@@ -120,7 +120,8 @@ LzssStatus LzssDecode(const uint8_t* member, size_t member_len, uint8_t* out, si
         // Close behind: byte by byte. Single-byte loads are served by the
         // stores still in flight, where a wide load spanning several of
         // them would wait for all to complete.
-        for (size_t k = 0; k < n; ++k) d[k] = d[k - dist];
+        const uint8_t* s = d - dist;
+        for (size_t k = 0; k < n; ++k) d[k] = s[k];
       } else {
         CopySlow(ring, out, o, dist, n);
       }
