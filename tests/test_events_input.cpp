@@ -71,7 +71,7 @@ TEST(EventsInput, DebugHotkeysNeedShiftAndLeaveThePageWait) {
   EXPECT_NE(e.log.last.find("WinWin"), std::string::npos);
   EXPECT_EQ(RunMode(e), 6);
   // A key the page wait takes is no hotkey.
-  e.script.events.wait_key['F'] = 1;
+  e.script.events.wait_key[int{'F'}] = 1;
   e.log.last.clear();
   KeyDown(e, 'F');
   EXPECT_EQ(e.log.last, "");
