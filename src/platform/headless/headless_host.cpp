@@ -11,9 +11,10 @@ HeadlessHost::HeadlessHost() = default;
 
 uint32_t HeadlessHost::TimeMs() { return static_cast<uint32_t>(clock_ns / 1000000u); }
 
+// Read after every instruction: no second virtual call.
 uint32_t HeadlessHost::InstructionClock() {
   clock_ns += instruction_cost_ns;
-  return TimeMs();
+  return static_cast<uint32_t>(clock_ns / 1000000u);
 }
 
 bool HeadlessHost::SetTimer(int id, uint32_t period_ms) {
