@@ -246,15 +246,42 @@ TEST(EventsInput, WindowSizeSnapsToWholePercent) {
   r.host.GetClientSize(&w, &h);
   EXPECT_EQ(w, 998);  // 156 %
   EXPECT_EQ(h, 748);
+  // The zoom is taken back from the snapped size: 998 x 100 / 640.
+  EXPECT_EQ(e.graphics.zoom_x.percent, 155);
+  EXPECT_EQ(e.graphics.zoom_y.percent, 155);
   MainWndProc(e, Ev(HostEventKind::kResize, 0, 300, 200));  // never below the surface
   r.host.GetClientSize(&w, &h);
   EXPECT_EQ(w, 640);
   EXPECT_EQ(h, 480);
-  EXPECT_EQ(e.runtime.window.zoom_x, 100);
+  EXPECT_EQ(e.graphics.zoom_x.percent, 100);
   // A minimised window reports a zero size: nothing changes, nothing divides by it.
   MainWndProc(e, Ev(HostEventKind::kResize, 0, 0, 0));
-  EXPECT_EQ(e.runtime.window.zoom_x, 100);
+  EXPECT_EQ(e.graphics.zoom_x.percent, 100);
   EXPECT_EQ(e.runtime.window.stored_w, 640);
+}
+
+std::vector<std::pair<int, int>> g_points;  // where presses reached the selection
+
+void RecordPoint(Engine&, int32_t what, int32_t, int32_t x, int32_t y) {
+  if (what == 1) g_points.push_back({x, y});
+}
+
+TEST(EventsInput, ResizingSetsTheGameZoomThatScriptsAndTheMouseSee) {
+  ScriptRun r;
+  ASSERT_TRUE(r.Load("do\nget_zoom v[1], v[2]\nloop 1\n"));
+  Engine& e = r.e;
+  MainWndProc(e, Ev(HostEventKind::kResize, 0, 1280, 960));
+  r.Steps(1);
+  EXPECT_EQ(r.Var(1), 200);
+  EXPECT_EQ(r.Var(2), 200);
+  // Client points are divided by the zoom; the right half of the doubled
+  // window is still on the surface.
+  e.script.events.hooks.select_mouse = RecordPoint;
+  PushMode(e, 7);
+  g_points.clear();
+  MainWndProc(e, Ev(HostEventKind::kMouseDown, kMouseLeft, 1000, 900));
+  std::vector<std::pair<int, int>> want = {{500, 450}};
+  EXPECT_EQ(g_points, want);
 }
 
 TEST(EventsInput, WheelListsAndTheMaximiseBoxPostCommands) {

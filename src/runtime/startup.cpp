@@ -67,7 +67,6 @@ int MouseButtons(Engine& e) {
 int MainSurfaceSize(Engine& e) {
   e.runtime.window.surface_w = SettingNumber(e.runtime.settings, 2);
   e.runtime.window.surface_h = SettingNumber(e.runtime.settings, 3);
-  e.runtime.window.zoom_x = e.runtime.window.zoom_y = 100;
   return 1;
 }
 
