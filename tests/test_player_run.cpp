@@ -128,3 +128,29 @@ TEST(PlayerInput, GrammarCases) {
 }
 
 }  // namespace
+
+// A game that draws from its first instruction: window 0's surface, the
+// palette and the stepped transfers are ready when the script starts, and
+// the engine tick moves the palette level.
+TEST(PlayerRun, GraphicsAreReadyWhenTheFirstScriptRuns) {
+  TestGame g;
+  g.Cfg(TestGame::CfgLines());
+  ASSERT_TRUE(g.Script("INIT.SO4",
+                       "cls 0, 9, 0, 0, 0, 640, 480\n"
+                       "create_window 2, 0, 0, 0, 16, 16, 0, 0\n"
+                       "copy 3, -1, 2, 0, 0, 16, 16, 0, 0, 0\n"
+                       "label v[5] = 1\n"
+                       "let v[1003], 0\n"
+                       "let v[1004], 64\n"
+                       "wait_palette_fade\n"
+                       "label v[6] = 1\n"));
+  int width = 0, steps = 0;
+  int status = g.Run({"--ticks", "200"}, [&](Engine& e, Host&) {
+    const Surface* s = e.graphics.windows[0].surface.get();
+    width = s ? s->width : 0;
+    steps = static_cast<int>(e.runtime.steps);
+  });
+  EXPECT_EQ(status, kExitEnded);
+  EXPECT_EQ(width, 640);
+  EXPECT_LT(steps, 200);
+}

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "graphics/palette.h"
 #include "graphics/window_table.h"
 #include "platform/logger.h"
 #include "runtime/engine.h"
@@ -44,7 +45,7 @@ void OnSize(Engine& e, int w, int h) {
   // The one zoom of the game: window sizes, get_zoom and the mouse follow it.
   SetZoom(e, static_cast<int32_t>(int64_t{sw} * 100 / win.surface_w),
           static_cast<int32_t>(int64_t{sh} * 100 / win.surface_h));
-  win.palette_later = 1;
+  SetPaletteApplyLater(e);
 }
 
 void OnActivate(Engine& e, bool active) {

@@ -51,7 +51,6 @@ struct MainWindowState {
   int32_t primary_button = 1, secondary_button = 2;           // virtual keys after a swap
   int32_t buttons_swapped = 0;
   int32_t menu_bar_height = 0;  // MenuBarHeight
-  int32_t palette_later = 0;    // palette-applied-later flag
 };
 
 struct RuntimeState {

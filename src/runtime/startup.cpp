@@ -5,6 +5,9 @@
 #include <cstring>
 #include <string>
 
+#include "graphics/blit.h"
+#include "graphics/palette.h"
+#include "graphics/window_table.h"
 #include "platform/logger.h"
 #include "runtime/engine.h"
 #include "runtime/error_box.h"
@@ -67,6 +70,10 @@ int MouseButtons(Engine& e) {
 int MainSurfaceSize(Engine& e) {
   e.runtime.window.surface_w = SettingNumber(e.runtime.settings, 2);
   e.runtime.window.surface_h = SettingNumber(e.runtime.settings, 3);
+  InitWindowTable(e);
+  SubWin& main = e.graphics.windows[kMainWindow];
+  main.width = e.runtime.window.surface_w;
+  main.height = e.runtime.window.surface_h;
   return 1;
 }
 
@@ -82,12 +89,12 @@ int Reset(Engine& e) {
   return 1;
 }
 
-// The order of InitPre. The text font, the window table, the array bases,
-// the blit and effect state join as their subsystems arrive.
+// The order of InitPre. The text font and the effect state join as their
+// subsystems arrive.
 const Step kInitPre[] = {
     {"settings", ReadSettings},         // settings 1-18, trimmed, '*' replaced; CurrentScriptName
     {"mouse buttons", MouseButtons},    // PrimaryButton, SecondaryButton
-    {"main surface", MainSurfaceSize},  // window 0: settings 2 and 3
+    {"main surface", MainSurfaceSize},  // window table; window 0: settings 2 and 3
     {"run modes", ModesAndHandlers},    // ResetModes, ArrayBase, run-mode handlers
     {"engine reset", Reset},            // EngineReset
 };
@@ -146,6 +153,17 @@ int FirstScript(Engine& e) {
 
 // load_game has applied the saved image: the engine starts over with the
 // saved script, at its first instruction.
+int Palette(Engine& e) {
+  InitPalette(e);
+  return 1;
+}
+
+int MainSurface(Engine& e) {
+  const MainWindowState& w = e.runtime.window;
+  if (!CreateMainSurface(e, w.surface_w, w.surface_h)) return Fail(e, "main surface", "window 0 cannot be created");
+  return 1;
+}
+
 int FinishLoadGame(Engine& e) {
   EngineReset(e);
   return LoadMainScript(e) == 1 ? 0 : -1;
@@ -172,15 +190,16 @@ int EngineTimer(Engine& e) {
   return 1;
 }
 
-// The order of InitNext. The archive, the palette, the text window, window
-// 0's surface, the menu and the selection surfaces join as their subsystems
-// arrive.
+// The order of InitNext. The text window, the menu and the selection
+// surfaces join as their subsystems arrive.
 const Step kInitNext[] = {
     {"variables", VarTable},                // VarTable and its defaults
     {"names", ClearNames},                  // event and nested-text names, GosubTextStack
     {"data directories", DataDirectories},  // ExeDir; install and CD-ROM directories (settings 9, 15)
     {"archive", Archive},                   // settings 7, 8, 18
     {"first script", FirstScript},          // INIT.SO4 into level 0, ScriptReset
+    {"palette", Palette},                   // the initial and the game palette
+    {"main surface", MainSurface},          // window 0's 8-bit surface
     {"command table", Commands},            // InitCommandTable; the restart of load_game
     {"libraries", ClearLibraries},          // LibTable
     {"engine timer", EngineTimer},          // timer 100, 16 ms
@@ -206,9 +225,9 @@ int InitNext(Engine& e) { return RunSteps(e, kInitNext); }
 void EngineReset(Engine& e) {
   RefreshFrameMetrics(e);
   ScriptReset(e);
+  ResetBlitState(e);
   ResetSaveSnapshot(e);
-  // Blit, text drawing and save-snapshot state, hot areas and animation join
-  // here as their subsystems arrive.
+  // Text drawing and animation join here as their subsystems arrive.
   RuntimeState& r = e.runtime;
   ResetHotAreas(e);
   e.script.general.anime_enabled = 0;
