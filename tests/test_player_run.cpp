@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/headless/headless_host.h"
+#include "runtime/geometry.h"
 #include "test_player_game.h"
 
 namespace {
@@ -128,6 +129,27 @@ TEST(PlayerInput, GrammarCases) {
 }
 
 }  // namespace
+
+// Record 0 describes the main window: a captioned window with the system
+// menu and the minimise and maximise boxes, at the back.
+TEST(PlayerRun, WindowZeroIsTheCaptionedMainWindow) {
+  TestGame g;
+  g.Cfg(TestGame::CfgLines());
+  ASSERT_TRUE(g.Script("INIT.SO4",
+                       "label v[7] = 5\n"
+                       "get_window_field v[1], 0, 34\n"
+                       "get_window_field v[2], 0, 33\n"
+                       "get_window_field v[3], 0, 32\n"
+                       "get_window_field v[4], 0, 10\n"
+                       "get_window_field v[5], 0, 2\n"
+                       "get_window_field v[6], 0, 3\n"));
+  std::vector<int32_t> got;
+  EXPECT_EQ(g.Run({}, [&](Engine& e,
+                          Host&) { got.assign(e.script.vars.table.begin() + 1, e.script.vars.table.begin() + 8); }),
+            kExitEnded);
+  std::vector<int32_t> want = {static_cast<int32_t>(kMainWindowStyle), 0, 0, 1, 640, 480, 5};
+  EXPECT_EQ(got, want);
+}
 
 // A game that draws from its first instruction: window 0's surface, the
 // palette and the stepped transfers are ready when the script starts, and

@@ -74,9 +74,9 @@ void RegisterRunModes(Engine& e) {
   SetRunModeHandler(e, 0, RunModeExecute);  // execute the script
   // Mode 1 has no handler: a modal box halts everything.
   RegisterTransitionModes(e, TickForWait);  // 2 and 3: stepped transfers
-  SetRunModeHandler(e, 4, TimedWait);     // wait, text pauses
-  SetRunModeHandler(e, 8, AbsoluteWait);  // wait_until
-  SetRunModeHandler(e, 11, ReleaseWait);  // after modal boxes and dialogs
-  SetRunModeHandler(e, 12, ReleaseWait);  // wait_release
-  RegisterPageWait(e);                    // 6: wait_page and message pages
+  SetRunModeHandler(e, 4, TimedWait);       // wait, text pauses
+  SetRunModeHandler(e, 8, AbsoluteWait);    // wait_until
+  SetRunModeHandler(e, 11, ReleaseWait);    // after modal boxes and dialogs
+  SetRunModeHandler(e, 12, ReleaseWait);    // wait_release
+  RegisterPageWait(e);                      // 6: wait_page and message pages
 }

@@ -8,6 +8,7 @@
 #include "graphics/blit.h"
 #include "graphics/palette.h"
 #include "graphics/window_table.h"
+#include "platform/files/file_system.h"
 #include "platform/logger.h"
 #include "runtime/engine.h"
 #include "runtime/error_box.h"
@@ -25,7 +26,6 @@
 #include "storage/load_file.h"
 #include "storage/registry.h"
 #include "storage/save_game.h"
-#include "platform/files/file_system.h"
 
 namespace {
 
@@ -74,6 +74,9 @@ int MainSurfaceSize(Engine& e) {
   SubWin& main = e.graphics.windows[kMainWindow];
   main.width = e.runtime.window.surface_w;
   main.height = e.runtime.window.surface_h;
+  main.style = kMainWindowStyle;
+  main.ex_style = 0;
+  main.zorder = 0;
   return 1;
 }
 
