@@ -176,3 +176,28 @@ TEST(PlayerRun, GraphicsAreReadyWhenTheFirstScriptRuns) {
   EXPECT_EQ(width, 640);
   EXPECT_LT(steps, 200);
 }
+
+// Shift+P during a page wait opens the palette window; pressed again it
+// closes it.
+TEST(PlayerRun, ShiftPTogglesThePaletteWindow) {
+  TestGame g;
+  g.Cfg(TestGame::CfgLines());
+  ASSERT_TRUE(g.Script("INIT.SO4", "wait_page 0\nlabel v[1] = 1\n"));
+  struct Case {
+    const char* input;
+    bool open;
+  } cases[] = {
+      {"3 key down shift\n3 key press p\n", true},
+      {"3 key down shift\n3 key press p\n4 key press p\n", false},
+      {"3 key press p\n", false},
+  };
+  for (const Case& c : cases) {
+    g.Text("in.txt", c.input);
+    bool open = !c.open;
+    EXPECT_EQ(g.Run({"--input", g.dir + "in.txt", "--ticks", "10"},
+                    [&](Engine& e, Host&) { open = e.graphics.windows[kPaletteWindow].surface != nullptr; }),
+              kExitTickLimit)
+        << c.input;
+    EXPECT_EQ(open, c.open) << c.input;
+  }
+}

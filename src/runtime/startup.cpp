@@ -172,8 +172,15 @@ int FinishLoadGame(Engine& e) {
   return LoadMainScript(e) == 1 ? 0 : -1;
 }
 
+// Shift + a letter: the palette window (P); the other monitors join with
+// their subsystem.
+void DebugMonitor(Engine& e, int32_t letter) {
+  if (letter == 'P') TogglePaletteWindow(e);
+}
+
 int Commands(Engine& e) {
   InitCommandTable(e);
+  e.script.events.hooks.debug_monitor = DebugMonitor;
   InstallTrace(e);
   e.storage.finish_load_game = FinishLoadGame;
   return 1;
