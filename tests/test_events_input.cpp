@@ -10,6 +10,7 @@
 #include "script/input.h"
 #include "script_harness.h"
 #include "storage/file_access.h"
+#include "test_gfx_fixture.h"
 #include "test_player_game.h"
 
 namespace {
@@ -322,6 +323,29 @@ TEST(EventsInput, AboutBoxShowsTheVersionLineThenWaitsForRelease) {
   ASSERT_EQ(r.BoxCount(), 1u);
   EXPECT_EQ(r.BoxText(0), "Version 1.25");
   EXPECT_EQ(RunMode(e), 11);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(EventsInput, ActivationRestacksTheDisplayWindows) {
+  GfxEngine g;
+  Engine& e = g.e;
+  ASSERT_TRUE(g.Make(1, 1, 0, 0, 8, 8, 8, 1));
+  ASSERT_TRUE(g.Make(2, 1, 0, 0, 8, 8, 8, 2));
+  ASSERT_TRUE(SetWindowField(e, 2, 32, 0));  // window 2 to the front, not yet restacked
+  std::vector<int32_t> before(e.graphics.stack, e.graphics.stack + e.graphics.stack_count);
+  MainWndProc(e, Ev(HostEventKind::kFocusOut));
+  MainWndProc(e, Ev(HostEventKind::kFocusIn));
+  std::vector<int32_t> after(e.graphics.stack, e.graphics.stack + e.graphics.stack_count);
+  EXPECT_EQ(before, (std::vector<int32_t>{1, 2}));
+  EXPECT_EQ(after, (std::vector<int32_t>{2, 1}));
+  // With activation handling off, nothing happens.
+  SetWindowField(e, 1, 32, -1);
+  e.runtime.activation_handling = 0;
+  MainWndProc(e, Ev(HostEventKind::kFocusIn));
+  EXPECT_EQ(e.graphics.stack[0], 2);
 }
 
 }  // namespace

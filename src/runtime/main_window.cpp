@@ -51,9 +51,14 @@ void OnSize(Engine& e, int w, int h) {
 void OnActivate(Engine& e, bool active) {
   RuntimeState& r = e.runtime;
   if (!r.activation_handling) return;
-  // The display mode, volumes and window stacking join here with their
-  // subsystems.
+  // The display mode and the volumes join here with their subsystems.
   r.input_enabled = active ? 1 : 0;
+  if (active) {
+    ++e.graphics.restack_guard;
+    RestackWindows(e);
+  } else {
+    --e.graphics.restack_guard;
+  }
 }
 
 // Client point to surface point; false outside window 0's surface.
