@@ -201,3 +201,25 @@ TEST(PlayerRun, ShiftPTogglesThePaletteWindow) {
     EXPECT_EQ(open, c.open) << c.input;
   }
 }
+
+// The three selection work surfaces (windows 256-258) exist from the start,
+// of the size of settings 13 and 14, at 8 bits.
+TEST(PlayerRun, SelectionSurfacesHaveTheSizeOfSettings13And14) {
+  TestGame g;
+  auto lines = TestGame::CfgLines();
+  lines[13] = "300";
+  lines[14] = "200";
+  g.Cfg(lines);
+  ASSERT_TRUE(g.Script("INIT.SO4", "label v[1] = 1\n"));
+  std::vector<std::vector<int32_t>> got;
+  EXPECT_EQ(g.Run({},
+                  [&](Engine& e, Host&) {
+                    for (int n = 256; n < 259; ++n) {
+                      const Surface* s = e.graphics.windows[n].surface.get();
+                      got.push_back(s ? std::vector<int32_t>{s->width, s->height, s->depth} : std::vector<int32_t>{});
+                    }
+                  }),
+            kExitEnded);
+  std::vector<std::vector<int32_t>> want(3, std::vector<int32_t>{300, 200, 8});
+  EXPECT_EQ(got, want);
+}

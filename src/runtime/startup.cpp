@@ -7,6 +7,7 @@
 
 #include "graphics/blit.h"
 #include "graphics/palette.h"
+#include "graphics/text_area.h"
 #include "graphics/window_table.h"
 #include "platform/files/file_system.h"
 #include "platform/logger.h"
@@ -77,6 +78,7 @@ int MainSurfaceSize(Engine& e) {
   main.style = kMainWindowStyle;
   main.ex_style = 0;
   main.zorder = 0;
+  e.graphics.select_depth = 8;
   return 1;
 }
 
@@ -191,6 +193,15 @@ int ClearLibraries(Engine& e) {
   return 1;
 }
 
+// Windows 256-258, the work surfaces of selections (settings 13 and 14).
+int SelectSurfaces(Engine& e) {
+  GraphicsState& g = e.graphics;
+  g.select_width = SettingNumber(e.runtime.settings, 13);
+  g.select_height = SettingNumber(e.runtime.settings, 14);
+  if (!CreateSelectSurfaces(e, g.select_depth)) return Fail(e, "selection surfaces", "they cannot be created");
+  return 1;
+}
+
 int EngineTimer(Engine& e) {
   while (!e.host->SetTimer(kEngineTimerId, kEngineTimerPeriod)) {
     int a =
@@ -200,19 +211,20 @@ int EngineTimer(Engine& e) {
   return 1;
 }
 
-// The order of InitNext. The text window, the menu and the selection
-// surfaces join as their subsystems arrive.
+// The order of InitNext. The text window and the menu join as their
+// subsystems arrive.
 const Step kInitNext[] = {
-    {"variables", VarTable},                // VarTable and its defaults
-    {"names", ClearNames},                  // event and nested-text names, GosubTextStack
-    {"data directories", DataDirectories},  // ExeDir; install and CD-ROM directories (settings 9, 15)
-    {"archive", Archive},                   // settings 7, 8, 18
-    {"first script", FirstScript},          // INIT.SO4 into level 0, ScriptReset
-    {"palette", Palette},                   // the initial and the game palette
-    {"main surface", MainSurface},          // window 0's 8-bit surface
-    {"command table", Commands},            // InitCommandTable; the restart of load_game
-    {"libraries", ClearLibraries},          // LibTable
-    {"engine timer", EngineTimer},          // timer 100, 16 ms
+    {"variables", VarTable},                 // VarTable and its defaults
+    {"names", ClearNames},                   // event and nested-text names, GosubTextStack
+    {"data directories", DataDirectories},   // ExeDir; install and CD-ROM directories (settings 9, 15)
+    {"archive", Archive},                    // settings 7, 8, 18
+    {"first script", FirstScript},           // INIT.SO4 into level 0, ScriptReset
+    {"palette", Palette},                    // the initial and the game palette
+    {"main surface", MainSurface},           // window 0's 8-bit surface
+    {"command table", Commands},             // InitCommandTable; the restart of load_game
+    {"libraries", ClearLibraries},           // LibTable
+    {"selection surfaces", SelectSurfaces},  // windows 256-258: settings 13 and 14
+    {"engine timer", EngineTimer},           // timer 100, 16 ms
 };
 
 template <size_t N>
