@@ -349,3 +349,39 @@ TEST(EventsInput, ActivationRestacksTheDisplayWindows) {
 }
 
 }  // namespace
+
+namespace {
+
+// FlushInput takes at most one press and one release of each button and one
+// key down and one key up; what it leaves stays queued in order.
+TEST(EventsInput, FlushInputTakesOneMessageOfEachKind) {
+  using K = HostEventKind;
+  struct Case {
+    const char* name;
+    std::vector<HostEvent> queued;
+    std::vector<std::pair<K, int32_t>> left;
+  } cases[] = {
+      {"one of each button",
+       {Ev(K::kMouseDown, kMouseLeft), Ev(K::kMouseDown, kMouseRight), Ev(K::kMouseDown, kMouseMiddle),
+        Ev(K::kMouseUp, kMouseLeft), Ev(K::kKeyDown, kVkReturn), Ev(K::kKeyUp, kVkReturn)},
+       {}},
+      {"a second press of a button stays",
+       {Ev(K::kMouseDown, kMouseLeft), Ev(K::kMouseDown, kMouseRight), Ev(K::kMouseDown, kMouseLeft)},
+       {{K::kMouseDown, kMouseLeft}}},
+      {"one key down of two",
+       {Ev(K::kKeyDown, kVkSpace), Ev(K::kKeyDown, kVkReturn), Ev(K::kMouseMove)},
+       {{K::kKeyDown, kVkReturn}, {K::kMouseMove, 0}}},
+  };
+  for (const Case& c : cases) {
+    ScriptRun r;
+    ASSERT_TRUE(r.Load("do\nloop 1\n"));
+    for (const HostEvent& ev : c.queued) r.host.PostEvent(ev);
+    FlushInput(r.e);
+    std::vector<std::pair<K, int32_t>> left;
+    HostEvent got;
+    while (r.host.TakeEvent(K::kNone, K::kDestroy, true, &got)) left.push_back({got.kind, got.code});
+    EXPECT_EQ(left, c.left) << c.name;
+  }
+}
+
+}  // namespace
