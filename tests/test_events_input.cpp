@@ -10,6 +10,7 @@
 #include "script/input.h"
 #include "script_harness.h"
 #include "storage/file_access.h"
+#include "test_gfx_fixture.h"
 #include "test_player_game.h"
 
 namespace {
@@ -246,15 +247,42 @@ TEST(EventsInput, WindowSizeSnapsToWholePercent) {
   r.host.GetClientSize(&w, &h);
   EXPECT_EQ(w, 998);  // 156 %
   EXPECT_EQ(h, 748);
+  // The zoom is taken back from the snapped size: 998 x 100 / 640.
+  EXPECT_EQ(e.graphics.zoom_x.percent, 155);
+  EXPECT_EQ(e.graphics.zoom_y.percent, 155);
   MainWndProc(e, Ev(HostEventKind::kResize, 0, 300, 200));  // never below the surface
   r.host.GetClientSize(&w, &h);
   EXPECT_EQ(w, 640);
   EXPECT_EQ(h, 480);
-  EXPECT_EQ(e.runtime.window.zoom_x, 100);
+  EXPECT_EQ(e.graphics.zoom_x.percent, 100);
   // A minimised window reports a zero size: nothing changes, nothing divides by it.
   MainWndProc(e, Ev(HostEventKind::kResize, 0, 0, 0));
-  EXPECT_EQ(e.runtime.window.zoom_x, 100);
+  EXPECT_EQ(e.graphics.zoom_x.percent, 100);
   EXPECT_EQ(e.runtime.window.stored_w, 640);
+}
+
+std::vector<std::pair<int, int>> g_points;  // where presses reached the selection
+
+void RecordPoint(Engine&, int32_t what, int32_t, int32_t x, int32_t y) {
+  if (what == 1) g_points.push_back({x, y});
+}
+
+TEST(EventsInput, ResizingSetsTheGameZoomThatScriptsAndTheMouseSee) {
+  ScriptRun r;
+  ASSERT_TRUE(r.Load("do\nget_zoom v[1], v[2]\nloop 1\n"));
+  Engine& e = r.e;
+  MainWndProc(e, Ev(HostEventKind::kResize, 0, 1280, 960));
+  r.Steps(1);
+  EXPECT_EQ(r.Var(1), 200);
+  EXPECT_EQ(r.Var(2), 200);
+  // Client points are divided by the zoom; the right half of the doubled
+  // window is still on the surface.
+  e.script.events.hooks.select_mouse = RecordPoint;
+  PushMode(e, 7);
+  g_points.clear();
+  MainWndProc(e, Ev(HostEventKind::kMouseDown, kMouseLeft, 1000, 900));
+  std::vector<std::pair<int, int>> want = {{500, 450}};
+  EXPECT_EQ(g_points, want);
 }
 
 TEST(EventsInput, WheelListsAndTheMaximiseBoxPostCommands) {
@@ -295,6 +323,65 @@ TEST(EventsInput, AboutBoxShowsTheVersionLineThenWaitsForRelease) {
   ASSERT_EQ(r.BoxCount(), 1u);
   EXPECT_EQ(r.BoxText(0), "Version 1.25");
   EXPECT_EQ(RunMode(e), 11);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(EventsInput, ActivationRestacksTheDisplayWindows) {
+  GfxEngine g;
+  Engine& e = g.e;
+  ASSERT_TRUE(g.Make(1, 1, 0, 0, 8, 8, 8, 1));
+  ASSERT_TRUE(g.Make(2, 1, 0, 0, 8, 8, 8, 2));
+  ASSERT_TRUE(SetWindowField(e, 2, 32, 0));  // window 2 to the front, not yet restacked
+  std::vector<int32_t> before(e.graphics.stack, e.graphics.stack + e.graphics.stack_count);
+  MainWndProc(e, Ev(HostEventKind::kFocusOut));
+  MainWndProc(e, Ev(HostEventKind::kFocusIn));
+  std::vector<int32_t> after(e.graphics.stack, e.graphics.stack + e.graphics.stack_count);
+  EXPECT_EQ(before, (std::vector<int32_t>{1, 2}));
+  EXPECT_EQ(after, (std::vector<int32_t>{2, 1}));
+  // With activation handling off, nothing happens.
+  SetWindowField(e, 1, 32, -1);
+  e.runtime.activation_handling = 0;
+  MainWndProc(e, Ev(HostEventKind::kFocusIn));
+  EXPECT_EQ(e.graphics.stack[0], 2);
+}
+
+}  // namespace
+
+namespace {
+
+// FlushInput takes at most one press and one release of each button and one
+// key down and one key up; what it leaves stays queued in order.
+TEST(EventsInput, FlushInputTakesOneMessageOfEachKind) {
+  using K = HostEventKind;
+  struct Case {
+    const char* name;
+    std::vector<HostEvent> queued;
+    std::vector<std::pair<K, int32_t>> left;
+  } cases[] = {
+      {"one of each button",
+       {Ev(K::kMouseDown, kMouseLeft), Ev(K::kMouseDown, kMouseRight), Ev(K::kMouseDown, kMouseMiddle),
+        Ev(K::kMouseUp, kMouseLeft), Ev(K::kKeyDown, kVkReturn), Ev(K::kKeyUp, kVkReturn)},
+       {}},
+      {"a second press of a button stays",
+       {Ev(K::kMouseDown, kMouseLeft), Ev(K::kMouseDown, kMouseRight), Ev(K::kMouseDown, kMouseLeft)},
+       {{K::kMouseDown, kMouseLeft}}},
+      {"one key down of two",
+       {Ev(K::kKeyDown, kVkSpace), Ev(K::kKeyDown, kVkReturn), Ev(K::kMouseMove)},
+       {{K::kKeyDown, kVkReturn}, {K::kMouseMove, 0}}},
+  };
+  for (const Case& c : cases) {
+    ScriptRun r;
+    ASSERT_TRUE(r.Load("do\nloop 1\n"));
+    for (const HostEvent& ev : c.queued) r.host.PostEvent(ev);
+    FlushInput(r.e);
+    std::vector<std::pair<K, int32_t>> left;
+    HostEvent got;
+    while (r.host.TakeEvent(K::kNone, K::kDestroy, true, &got)) left.push_back({got.kind, got.code});
+    EXPECT_EQ(left, c.left) << c.name;
+  }
 }
 
 }  // namespace

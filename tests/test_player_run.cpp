@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/headless/headless_host.h"
+#include "runtime/geometry.h"
 #include "test_player_game.h"
 
 namespace {
@@ -128,3 +129,97 @@ TEST(PlayerInput, GrammarCases) {
 }
 
 }  // namespace
+
+// Record 0 describes the main window: a captioned window with the system
+// menu and the minimise and maximise boxes, at the back.
+TEST(PlayerRun, WindowZeroIsTheCaptionedMainWindow) {
+  TestGame g;
+  g.Cfg(TestGame::CfgLines());
+  ASSERT_TRUE(g.Script("INIT.SO4",
+                       "label v[7] = 5\n"
+                       "get_window_field v[1], 0, 34\n"
+                       "get_window_field v[2], 0, 33\n"
+                       "get_window_field v[3], 0, 32\n"
+                       "get_window_field v[4], 0, 10\n"
+                       "get_window_field v[5], 0, 2\n"
+                       "get_window_field v[6], 0, 3\n"));
+  std::vector<int32_t> got;
+  EXPECT_EQ(g.Run({}, [&](Engine& e,
+                          Host&) { got.assign(e.script.vars.table.begin() + 1, e.script.vars.table.begin() + 8); }),
+            kExitEnded);
+  std::vector<int32_t> want = {static_cast<int32_t>(kMainWindowStyle), 0, 0, 1, 640, 480, 5};
+  EXPECT_EQ(got, want);
+}
+
+// A game that draws from its first instruction: window 0's surface, the
+// palette and the stepped transfers are ready when the script starts, and
+// the engine tick moves the palette level.
+TEST(PlayerRun, GraphicsAreReadyWhenTheFirstScriptRuns) {
+  TestGame g;
+  g.Cfg(TestGame::CfgLines());
+  ASSERT_TRUE(g.Script("INIT.SO4",
+                       "cls 0, 9, 0, 0, 0, 640, 480\n"
+                       "create_window 2, 0, 0, 0, 16, 16, 0, 0\n"
+                       "copy 3, -1, 2, 0, 0, 16, 16, 0, 0, 0\n"
+                       "label v[5] = 1\n"
+                       "let v[1003], 0\n"
+                       "let v[1004], 64\n"
+                       "wait_palette_fade\n"
+                       "label v[6] = 1\n"));
+  int width = 0, steps = 0;
+  int status = g.Run({"--ticks", "200"}, [&](Engine& e, Host&) {
+    const Surface* s = e.graphics.windows[0].surface.get();
+    width = s ? s->width : 0;
+    steps = static_cast<int>(e.runtime.steps);
+  });
+  EXPECT_EQ(status, kExitEnded);
+  EXPECT_EQ(width, 640);
+  EXPECT_LT(steps, 200);
+}
+
+// Shift+P during a page wait opens the palette window; pressed again it
+// closes it.
+TEST(PlayerRun, ShiftPTogglesThePaletteWindow) {
+  TestGame g;
+  g.Cfg(TestGame::CfgLines());
+  ASSERT_TRUE(g.Script("INIT.SO4", "wait_page 0\nlabel v[1] = 1\n"));
+  struct Case {
+    const char* input;
+    bool open;
+  } cases[] = {
+      {"3 key down shift\n3 key press p\n", true},
+      {"3 key down shift\n3 key press p\n4 key press p\n", false},
+      {"3 key press p\n", false},
+  };
+  for (const Case& c : cases) {
+    g.Text("in.txt", c.input);
+    bool open = !c.open;
+    EXPECT_EQ(g.Run({"--input", g.dir + "in.txt", "--ticks", "10"},
+                    [&](Engine& e, Host&) { open = e.graphics.windows[kPaletteWindow].surface != nullptr; }),
+              kExitTickLimit)
+        << c.input;
+    EXPECT_EQ(open, c.open) << c.input;
+  }
+}
+
+// The three selection work surfaces (windows 256-258) exist from the start,
+// of the size of settings 13 and 14, at 8 bits.
+TEST(PlayerRun, SelectionSurfacesHaveTheSizeOfSettings13And14) {
+  TestGame g;
+  auto lines = TestGame::CfgLines();
+  lines[13] = "300";
+  lines[14] = "200";
+  g.Cfg(lines);
+  ASSERT_TRUE(g.Script("INIT.SO4", "label v[1] = 1\n"));
+  std::vector<std::vector<int32_t>> got;
+  EXPECT_EQ(g.Run({},
+                  [&](Engine& e, Host&) {
+                    for (int n = 256; n < 259; ++n) {
+                      const Surface* s = e.graphics.windows[n].surface.get();
+                      got.push_back(s ? std::vector<int32_t>{s->width, s->height, s->depth} : std::vector<int32_t>{});
+                    }
+                  }),
+            kExitEnded);
+  std::vector<std::vector<int32_t>> want(3, std::vector<int32_t>{300, 200, 8});
+  EXPECT_EQ(got, want);
+}

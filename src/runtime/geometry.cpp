@@ -5,9 +5,9 @@
 
 namespace {
 
-bool DialogFrame(uint32_t style, uint32_t ex) {
-  return (style & kWsCaption) == kWsDlgFrame || (ex & kWsExDlgModalFrame) != 0;
-}
+// A caption includes the dialog-frame bit: a captioned window without a
+// thick frame has a dialog frame.
+bool DialogFrame(uint32_t style, uint32_t ex) { return (style & kWsDlgFrame) != 0 || (ex & kWsExDlgModalFrame) != 0; }
 
 int Snap(int client, int base) {
   if (client < base) client = base;

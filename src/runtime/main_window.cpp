@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <string>
 
+#include "graphics/palette.h"
+#include "graphics/window_table.h"
 #include "platform/logger.h"
 #include "runtime/engine.h"
 #include "runtime/engine_step.h"
@@ -40,23 +42,30 @@ void OnSize(Engine& e, int w, int h) {
   if (sw == win.stored_w && sh == win.stored_h) return;
   win.stored_w = sw;
   win.stored_h = sh;
-  win.zoom_x = static_cast<int32_t>(int64_t{sw} * 100 / win.surface_w);
-  win.zoom_y = static_cast<int32_t>(int64_t{sh} * 100 / win.surface_h);
-  win.palette_later = 1;
+  // The one zoom of the game: window sizes, get_zoom and the mouse follow it.
+  SetZoom(e, static_cast<int32_t>(int64_t{sw} * 100 / win.surface_w),
+          static_cast<int32_t>(int64_t{sh} * 100 / win.surface_h));
+  SetPaletteApplyLater(e);
 }
 
 void OnActivate(Engine& e, bool active) {
   RuntimeState& r = e.runtime;
   if (!r.activation_handling) return;
-  // The display mode, volumes and window stacking join here with their
-  // subsystems.
+  // The display mode and the volumes join here with their subsystems.
   r.input_enabled = active ? 1 : 0;
+  if (active) {
+    ++e.graphics.restack_guard;
+    RestackWindows(e);
+  } else {
+    --e.graphics.restack_guard;
+  }
 }
 
 // Client point to surface point; false outside window 0's surface.
 bool ToSurface(const Engine& e, int x, int y, int* sx, int* sy) {
   const MainWindowState& w = e.runtime.window;
-  int zx = w.zoom_x > 0 ? w.zoom_x : 100, zy = w.zoom_y > 0 ? w.zoom_y : 100;
+  int32_t zx = e.graphics.zoom_x.percent > 0 ? e.graphics.zoom_x.percent : 100;
+  int32_t zy = e.graphics.zoom_y.percent > 0 ? e.graphics.zoom_y.percent : 100;
   *sx = static_cast<int>(int64_t{x} * 100 / zx);
   *sy = static_cast<int>(int64_t{y} * 100 / zy);
   return x >= 0 && y >= 0 && *sx < w.surface_w && *sy < w.surface_h;

@@ -1,5 +1,7 @@
 #include "runtime/run_modes.h"
 
+#include "graphics/blit.h"
+#include "graphics/palette.h"
 #include "platform/host.h"
 #include "platform/vk.h"
 #include "runtime/engine.h"
@@ -9,11 +11,12 @@
 
 namespace {
 
-// The steps of EngineTick, in order. Volume fades, the status panel,
-// animations and the palette fade join after the timer event as their
+// The steps of EngineTick, in order. Volume fades, the status panel and
+// animations join between the timer event and the palette as their
 // subsystems arrive.
 int (*const kTickSteps[])(Engine&) = {
-    TimerEventTick,  // the timer event every (period + 2)-th tick
+    TimerEventTick,   // the timer event every (period + 2)-th tick
+    PaletteFadeStep,  // the palette level one step toward its target
 };
 
 int TimedWait(Engine& e) {
@@ -70,9 +73,10 @@ int RunModeExecute(Engine& e) {
 void RegisterRunModes(Engine& e) {
   SetRunModeHandler(e, 0, RunModeExecute);  // execute the script
   // Mode 1 has no handler: a modal box halts everything.
-  SetRunModeHandler(e, 4, TimedWait);     // wait, text pauses
-  SetRunModeHandler(e, 8, AbsoluteWait);  // wait_until
-  SetRunModeHandler(e, 11, ReleaseWait);  // after modal boxes and dialogs
-  SetRunModeHandler(e, 12, ReleaseWait);  // wait_release
-  RegisterPageWait(e);                    // 6: wait_page and message pages
+  RegisterTransitionModes(e, TickForWait);  // 2 and 3: stepped transfers
+  SetRunModeHandler(e, 4, TimedWait);       // wait, text pauses
+  SetRunModeHandler(e, 8, AbsoluteWait);    // wait_until
+  SetRunModeHandler(e, 11, ReleaseWait);    // after modal boxes and dialogs
+  SetRunModeHandler(e, 12, ReleaseWait);    // wait_release
+  RegisterPageWait(e);                      // 6: wait_page and message pages
 }

@@ -46,13 +46,11 @@ constexpr int32_t kPressConsumed = -2;
 
 struct MainWindowState {
   int32_t surface_w = 640, surface_h = 480;                   // window 0's width and height (settings 2 and 3)
-  int32_t zoom_x = 100, zoom_y = 100;                         // percent
   int32_t stored_w = 0, stored_h = 0;                         // client size of the last size change
   int32_t pending[3] = {kPressNone, kPressNone, kPressNone};  // primary, secondary, middle
   int32_t primary_button = 1, secondary_button = 2;           // virtual keys after a swap
   int32_t buttons_swapped = 0;
   int32_t menu_bar_height = 0;  // MenuBarHeight
-  int32_t palette_later = 0;    // palette-applied-later flag
 };
 
 struct RuntimeState {

@@ -1,5 +1,6 @@
 #include "runtime/shutdown.h"
 
+#include "graphics/window_table.h"
 #include "platform/host.h"
 #include "runtime/engine.h"
 #include "script/calls.h"
@@ -19,6 +20,10 @@ int Texts(Engine& e) {
   FreeTexts(e);
   return 1;
 }
+int Surfaces(Engine& e) {
+  ReleaseWindows(e);
+  return 1;
+}
 int Wheel(Engine& e) {
   e.runtime.wheel_map_enabled = 0;
   return 1;
@@ -29,13 +34,13 @@ int Variables(Engine& e) {
   return 1;
 }
 
-// The order of release. Volumes, the display mode, sounds, surfaces and the
-// palette, menus, plug-ins, work areas and devices join as their subsystems
-// arrive.
+// The order of release. Volumes, the display mode, sounds, menus, plug-ins,
+// work areas and devices join as their subsystems arrive.
 int (*const kShutdownSteps[])(Engine&) = {
     Archive,          // the archive
     KillEngineTimer,  // timer 100
     Texts,            // the gosub text stack and every library
+    Surfaces,         // every window's bitmap
     Wheel,            // the wheel mapping off
     Variables,        // the VarTable
 };

@@ -5,6 +5,11 @@
 #include <cstring>
 #include <string>
 
+#include "graphics/blit.h"
+#include "graphics/palette.h"
+#include "graphics/text_area.h"
+#include "graphics/window_table.h"
+#include "platform/files/file_system.h"
 #include "platform/logger.h"
 #include "runtime/engine.h"
 #include "runtime/error_box.h"
@@ -22,7 +27,6 @@
 #include "storage/load_file.h"
 #include "storage/registry.h"
 #include "storage/save_game.h"
-#include "platform/files/file_system.h"
 
 namespace {
 
@@ -67,7 +71,14 @@ int MouseButtons(Engine& e) {
 int MainSurfaceSize(Engine& e) {
   e.runtime.window.surface_w = SettingNumber(e.runtime.settings, 2);
   e.runtime.window.surface_h = SettingNumber(e.runtime.settings, 3);
-  e.runtime.window.zoom_x = e.runtime.window.zoom_y = 100;
+  InitWindowTable(e);
+  SubWin& main = e.graphics.windows[kMainWindow];
+  main.width = e.runtime.window.surface_w;
+  main.height = e.runtime.window.surface_h;
+  main.style = kMainWindowStyle;
+  main.ex_style = 0;
+  main.zorder = 0;
+  e.graphics.select_depth = 8;
   return 1;
 }
 
@@ -83,12 +94,12 @@ int Reset(Engine& e) {
   return 1;
 }
 
-// The order of InitPre. The text font, the window table, the array bases,
-// the blit and effect state join as their subsystems arrive.
+// The order of InitPre. The text font and the effect state join as their
+// subsystems arrive.
 const Step kInitPre[] = {
     {"settings", ReadSettings},         // settings 1-18, trimmed, '*' replaced; CurrentScriptName
     {"mouse buttons", MouseButtons},    // PrimaryButton, SecondaryButton
-    {"main surface", MainSurfaceSize},  // window 0: settings 2 and 3
+    {"main surface", MainSurfaceSize},  // window table; window 0: settings 2 and 3
     {"run modes", ModesAndHandlers},    // ResetModes, ArrayBase, run-mode handlers
     {"engine reset", Reset},            // EngineReset
 };
@@ -147,13 +158,31 @@ int FirstScript(Engine& e) {
 
 // load_game has applied the saved image: the engine starts over with the
 // saved script, at its first instruction.
+int Palette(Engine& e) {
+  InitPalette(e);
+  return 1;
+}
+
+int MainSurface(Engine& e) {
+  const MainWindowState& w = e.runtime.window;
+  if (!CreateMainSurface(e, w.surface_w, w.surface_h)) return Fail(e, "main surface", "window 0 cannot be created");
+  return 1;
+}
+
 int FinishLoadGame(Engine& e) {
   EngineReset(e);
   return LoadMainScript(e) == 1 ? 0 : -1;
 }
 
+// Shift + a letter: the palette window (P); the other monitors join with
+// their subsystem.
+void DebugMonitor(Engine& e, int32_t letter) {
+  if (letter == 'P') TogglePaletteWindow(e);
+}
+
 int Commands(Engine& e) {
   InitCommandTable(e);
+  e.script.events.hooks.debug_monitor = DebugMonitor;
   InstallTrace(e);
   e.storage.finish_load_game = FinishLoadGame;
   return 1;
@@ -161,6 +190,15 @@ int Commands(Engine& e) {
 
 int ClearLibraries(Engine& e) {
   for (TextRef& t : e.script.calls.lib) t.reset();
+  return 1;
+}
+
+// Windows 256-258, the work surfaces of selections (settings 13 and 14).
+int SelectSurfaces(Engine& e) {
+  GraphicsState& g = e.graphics;
+  g.select_width = SettingNumber(e.runtime.settings, 13);
+  g.select_height = SettingNumber(e.runtime.settings, 14);
+  if (!CreateSelectSurfaces(e, g.select_depth)) return Fail(e, "selection surfaces", "they cannot be created");
   return 1;
 }
 
@@ -173,18 +211,20 @@ int EngineTimer(Engine& e) {
   return 1;
 }
 
-// The order of InitNext. The archive, the palette, the text window, window
-// 0's surface, the menu and the selection surfaces join as their subsystems
-// arrive.
+// The order of InitNext. The text window and the menu join as their
+// subsystems arrive.
 const Step kInitNext[] = {
-    {"variables", VarTable},                // VarTable and its defaults
-    {"names", ClearNames},                  // event and nested-text names, GosubTextStack
-    {"data directories", DataDirectories},  // ExeDir; install and CD-ROM directories (settings 9, 15)
-    {"archive", Archive},                   // settings 7, 8, 18
-    {"first script", FirstScript},          // INIT.SO4 into level 0, ScriptReset
-    {"command table", Commands},            // InitCommandTable; the restart of load_game
-    {"libraries", ClearLibraries},          // LibTable
-    {"engine timer", EngineTimer},          // timer 100, 16 ms
+    {"variables", VarTable},                 // VarTable and its defaults
+    {"names", ClearNames},                   // event and nested-text names, GosubTextStack
+    {"data directories", DataDirectories},   // ExeDir; install and CD-ROM directories (settings 9, 15)
+    {"archive", Archive},                    // settings 7, 8, 18
+    {"first script", FirstScript},           // INIT.SO4 into level 0, ScriptReset
+    {"palette", Palette},                    // the initial and the game palette
+    {"main surface", MainSurface},           // window 0's 8-bit surface
+    {"command table", Commands},             // InitCommandTable; the restart of load_game
+    {"libraries", ClearLibraries},           // LibTable
+    {"selection surfaces", SelectSurfaces},  // windows 256-258: settings 13 and 14
+    {"engine timer", EngineTimer},           // timer 100, 16 ms
 };
 
 template <size_t N>
@@ -207,9 +247,9 @@ int InitNext(Engine& e) { return RunSteps(e, kInitNext); }
 void EngineReset(Engine& e) {
   RefreshFrameMetrics(e);
   ScriptReset(e);
+  ResetBlitState(e);
   ResetSaveSnapshot(e);
-  // Blit, text drawing and save-snapshot state, hot areas and animation join
-  // here as their subsystems arrive.
+  // Text drawing and animation join here as their subsystems arrive.
   RuntimeState& r = e.runtime;
   ResetHotAreas(e);
   e.script.general.anime_enabled = 0;

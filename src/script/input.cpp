@@ -213,14 +213,23 @@ void MouseMove(Engine& e, int32_t n, int32_t x, int32_t y) {
 }
 
 void FlushInput(Engine& e) {
-  // One of each kind, in one pass, as the boxes leave them.
+  // One of each kind, in one pass, as the boxes leave them: a press and a
+  // release of each button, a key down and a key up, of the main window.
+  // The queue is taken from its front, so a second message of a button
+  // already taken ends the search for that kind.
   static const HostEventKind kKinds[] = {HostEventKind::kMouseDown, HostEventKind::kMouseUp, HostEventKind::kKeyDown,
                                          HostEventKind::kKeyUp};
   for (HostEventKind k : kKinds) {
-    int per_kind = k == HostEventKind::kMouseDown || k == HostEventKind::kMouseUp ? 3 : 1;
-    for (int i = 0; i < per_kind; ++i) {
+    bool buttons = k == HostEventKind::kMouseDown || k == HostEventKind::kMouseUp;
+    bool taken[3] = {};
+    for (int i = 0; i < (buttons ? 3 : 1); ++i) {
       HostEvent ev;
-      if (!e.host->TakeEvent(k, k, true, &ev)) break;
+      if (!e.host->TakeEvent(k, k, false, &ev) || ev.window != 0) break;
+      if (buttons) {
+        if (ev.code < kMouseLeft || ev.code > kMouseMiddle || taken[ev.code - kMouseLeft]) break;
+        taken[ev.code - kMouseLeft] = true;
+      }
+      e.host->TakeEvent(k, k, true, &ev);
     }
   }
 }
