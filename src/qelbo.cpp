@@ -1,26 +1,41 @@
 // The player: plays one game from its directory.
 #include <cstdio>
-#include <cstring>
+#include <string>
 
-static void PrintUsage() {
-  std::printf(
-      "usage: qelbo [OPTIONS] [GAME]\n"
-      "Plays the game in directory GAME (without GAME, the bundled demo).\n"
-      "  --help       this text\n"
-      "  --version    the version\n");
-}
+#include "runtime/player.h"
+
+#ifdef QELBO_HAVE_SDL
+#include "platform/sdl/sdl_host.h"
+#endif
 
 int main(int argc, char** argv) {
-  for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--help") == 0) {
-      PrintUsage();
-      return 0;
-    }
-    if (std::strcmp(argv[i], "--version") == 0) {
-      std::printf("qelbo %s\n", QELBO_VERSION);
-      return 0;
+  PlayerOptions opt;
+  std::string error;
+  if (!ParsePlayerArgs(argc, argv, &opt, &error)) {
+    std::fprintf(stderr, "qelbo: %s\n%s", error.c_str(), PlayerUsage());
+    return kExitNoStart;
+  }
+  if (opt.help) {
+    std::fputs(PlayerUsage(), stdout);
+    return 0;
+  }
+  if (opt.version) {
+    std::printf("qelbo %s\n", QELBO_VERSION);
+    return 0;
+  }
+  if (opt.game.empty()) {
+    opt.game = FindDemoDir(argv[0]);
+    if (opt.game.empty()) {
+      std::fprintf(stderr,
+                   "qelbo: the bundled demo is missing (looked for demo/ beside the binary, in its parent "
+                   "and in share/qelbo/); name a game directory instead\n");
+      return kExitNoStart;
     }
   }
-  std::printf("qelbo %s: the game runner is not built yet; nothing to play.\n", QELBO_VERSION);
-  return 0;
+#ifdef QELBO_HAVE_SDL
+  HostFactory window_host = CreateSdlHost;
+#else
+  HostFactory window_host = nullptr;
+#endif
+  return RunPlayer(opt, window_host);
 }

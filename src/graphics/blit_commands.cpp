@@ -1,3 +1,59 @@
+// Commands of the blit family: cls, copy and their variants, refresh_rect
+// and line. A transition pushes its run mode and yields.
+#include "graphics/blit.h"
+#include "graphics/command_util.h"
+#include "runtime/mode_stack.h"
 #include "script/command_table.h"
 
-void RegisterBlitCommands(CommandTable&) {}
+namespace {
+
+template <int kColorref, int kRefresh>
+int ClsCommand(Engine& e) {
+  int32_t v[7];
+  if (!ReadGfxExprs(e, v, 7)) return -1;
+  if (Cls(e, v[0], v[1], kColorref, v[2], v[3], v[4], v[5], v[6], kRefresh)) {
+    if (!PushMode(e, 2)) return -1;
+    return 1;
+  }
+  return 0;
+}
+
+template <int kColorref, int kRefresh>
+int CopyCommand(Engine& e) {
+  int32_t v[10];
+  if (!ReadGfxExprs(e, v, 10)) return -1;
+  if (CopyRect(e, v[0], v[1], kColorref, v[2], v[3], v[4], v[5], v[6], v[7], v[8], v[9], kRefresh)) {
+    if (!PushMode(e, 3)) return -1;
+    return 1;
+  }
+  return 0;
+}
+
+int CmdRefreshRect(Engine& e) {
+  int32_t v[5];
+  if (!ReadGfxExprs(e, v, 5)) return -1;
+  RefreshRect(e, v[0], v[1], v[2], v[3], v[4]);
+  return 0;
+}
+
+int CmdLine(Engine& e) {
+  int32_t v[6];
+  if (!ReadGfxExprs(e, v, 6)) return -1;
+  DrawLine(e, v[0], v[1], v[2], v[3], v[4], v[5]);
+  return 0;
+}
+
+}  // namespace
+
+void RegisterBlitCommands(CommandTable& t) {
+  t.handler[0x006] = ClsCommand<0, 1>;   // cls
+  t.handler[0x0a2] = ClsCommand<1, 1>;   // cls_rgb
+  t.handler[0x0ca] = ClsCommand<0, 0>;   // cls_quiet
+  t.handler[0x0cc] = ClsCommand<1, 0>;   // cls_rgb_quiet
+  t.handler[0x007] = CopyCommand<0, 1>;  // copy
+  t.handler[0x0a6] = CopyCommand<1, 1>;  // copy_rgb
+  t.handler[0x0cb] = CopyCommand<0, 0>;  // copy_quiet
+  t.handler[0x0cd] = CopyCommand<1, 0>;  // copy_rgb_quiet
+  t.handler[0x098] = CmdRefreshRect;
+  t.handler[0x500] = CmdLine;
+}

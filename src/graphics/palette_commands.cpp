@@ -1,3 +1,153 @@
+// Palette commands 0x100-0x119. A run of consecutive palette commands is
+// realised once, by the last of them.
+#include "graphics/command_util.h"
+#include "graphics/palette.h"
 #include "script/command_table.h"
 
-void RegisterPaletteCommands(CommandTable&) {}
+namespace {
+
+// After the operands: apply now unless the next instruction is another
+// palette command of 0x100-0x10f.
+void ApplyUnlessBatched(Engine& e) {
+  const ExecState& x = e.script.exec;
+  if (x.base && uint64_t{x.pc} + 2 <= x.size) {
+    uint32_t next = x.base[x.pc] | (uint32_t{x.base[x.pc + 1]} << 8);
+    if (next >= 0x100 && next <= 0x10f) return;
+  }
+  ApplyPalette(e);
+}
+
+uint32_t Rgb(int32_t r, int32_t g, int32_t b) {
+  return (static_cast<uint32_t>(r) << 16) | (static_cast<uint32_t>(g) << 8) | static_cast<uint32_t>(b);
+}
+
+int CmdApplyPalette(Engine& e) {
+  e.script.exec.pc += 4;
+  ApplyPalette(e);
+  return 0;
+}
+
+template <bool kApply>
+int PaletteRgb(Engine& e) {
+  int32_t v[4];
+  if (!ReadGfxExprs(e, v, 4)) return -1;
+  SetPaletteEntry(e, v[0], Rgb(v[1], v[2], v[3]));
+  if (kApply) ApplyUnlessBatched(e);
+  return 0;
+}
+
+template <bool kApply>
+int PaletteColorref(Engine& e) {
+  int32_t v[2];
+  if (!ReadGfxExprs(e, v, 2)) return -1;
+  SetPaletteEntry(e, v[0], SwapRedBlue(static_cast<uint32_t>(v[1])));
+  if (kApply) ApplyUnlessBatched(e);
+  return 0;
+}
+
+int CmdSetPaletteLevel(Engine& e) {
+  int32_t v[1];
+  if (!ReadGfxExprs(e, v, 1)) return -1;
+  SetVar(e, kVarPaletteLevel, v[0]);
+  if (GfxFaulted(e)) return -1;
+  ApplyPaletteLevel(e);
+  ApplyUnlessBatched(e);
+  return 0;
+}
+
+int CmdWaitPaletteFade(Engine& e) {
+  ExecState& x = e.script.exec;
+  if (!PaletteFadeDone(e)) {
+    x.pc = x.instr;
+    return 1;
+  }
+  x.pc = x.instr + x.isize;
+  ApplyUnlessBatched(e);
+  return 1;
+}
+
+int CmdGetPaletteRgb(Engine& e) {
+  e.script.exec.pc += 4;
+  int32_t r = EvalVarRef(e), g = EvalVarRef(e), b = EvalVarRef(e);
+  int32_t i = EvalExpr(e);
+  if (GfxFaulted(e)) return -1;
+  if (i < 0 || i > 255) return 0;
+  uint32_t c = e.graphics.palette.base[i];
+  SetVar(e, r, static_cast<int32_t>((c >> 16) & 0xff));
+  SetVar(e, g, static_cast<int32_t>((c >> 8) & 0xff));
+  SetVar(e, b, static_cast<int32_t>(c & 0xff));
+  return GfxFaulted(e) ? -1 : 0;
+}
+
+int CmdGetPaletteColorref(Engine& e) {
+  e.script.exec.pc += 4;
+  int32_t v = EvalVarRef(e);
+  int32_t i = EvalExpr(e);
+  if (GfxFaulted(e)) return -1;
+  if (i < 0 || i > 255) return 0;
+  SetVar(e, v, static_cast<int32_t>(SwapRedBlue(e.graphics.palette.base[i])));
+  return GfxFaulted(e) ? -1 : 0;
+}
+
+int CmdSetPaletteFlag(Engine& e) {
+  int32_t v[2];
+  if (!ReadGfxExprs(e, v, 2)) return -1;
+  if (v[0] >= 0 && v[0] <= 255) e.graphics.palette.fade_flags[v[0]] = static_cast<uint8_t>(v[1]);
+  return 0;
+}
+
+int CmdGetPaletteFlag(Engine& e) {
+  e.script.exec.pc += 4;
+  int32_t v = EvalVarRef(e);
+  int32_t i = EvalExpr(e);
+  if (GfxFaulted(e)) return -1;
+  if (i < 0 || i > 255) return 0;
+  SetVar(e, v, static_cast<int8_t>(e.graphics.palette.fade_flags[i]));
+  return GfxFaulted(e) ? -1 : 0;
+}
+
+// Entries past 255 are ignored, so the loop ends there.
+template <bool kApply>
+int PaletteVars(Engine& e) {
+  int32_t v[3];
+  if (!ReadGfxExprs(e, v, 3)) return -1;
+  for (int64_t k = 0; k < v[2] && int64_t{v[0]} + k <= 255; ++k) {
+    int64_t i = int64_t{v[0]} + k;
+    int32_t c = GetVar(e, int64_t{v[1]} + k);
+    if (GfxFaulted(e)) return -1;
+    SetPaletteEntry(e, i, SwapRedBlue(static_cast<uint32_t>(c)));
+  }
+  if (kApply) ApplyUnlessBatched(e);
+  return 0;
+}
+
+int CmdGetPaletteVars(Engine& e) {
+  int32_t v[3];
+  if (!ReadGfxExprs(e, v, 3)) return -1;
+  for (int64_t k = 0; k < v[2] && int64_t{v[1]} + k <= 255; ++k) {
+    int64_t i = int64_t{v[1]} + k;
+    if (i < 0) continue;
+    SetVar(e, int64_t{v[0]} + k, static_cast<int32_t>(SwapRedBlue(e.graphics.palette.base[i])));
+    if (GfxFaulted(e)) return -1;
+  }
+  return 0;
+}
+
+}  // namespace
+
+void RegisterPaletteCommands(CommandTable& t) {
+  t.handler[0x100] = CmdApplyPalette;
+  t.handler[0x101] = PaletteRgb<true>;        // set_palette_rgb
+  t.handler[0x102] = PaletteColorref<true>;   // set_palette_colorref
+  t.handler[0x103] = CmdSetPaletteLevel;
+  t.handler[0x110] = CmdWaitPaletteFade;
+  t.handler[0x111] = PaletteRgb<false>;       // store_palette_rgb
+  t.handler[0x112] = PaletteColorref<false>;  // store_palette_colorref
+  t.handler[0x113] = CmdGetPaletteRgb;
+  t.handler[0x114] = CmdGetPaletteColorref;
+  t.handler[0x115] = CmdSetPaletteFlag;
+  t.handler[0x116] = CmdGetPaletteFlag;
+  t.handler[0x117] = PaletteVars<true>;   // set_palette_vars
+  t.handler[0x118] = PaletteVars<false>;  // store_palette_vars
+  t.handler[0x119] = CmdGetPaletteVars;
+}

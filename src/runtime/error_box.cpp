@@ -4,6 +4,8 @@
 #include <string>
 
 #include "platform/host.h"
+#include "platform/logger.h"
+#include "platform/text_codec.h"
 #include "runtime/engine.h"
 
 namespace {
@@ -33,6 +35,10 @@ int ShowBox(Engine& e, const char* text1, const char* text2, int type) {
   ModeStack& s = e.runtime.modes;
   bool halted = s.top + 1 < kModeStackSize;
   if (halted) PushMode(e, 1);
+  // What the player's exit status and log say about the run's end.
+  e.runtime.error_box_shown = 1;
+  e.runtime.error_box_at = e.script.exec.executed;
+  e.runtime.last_error = Cp932ToUtf8(std::string(text, len));
   int result = e.host->MessageBox(std::string(text, len), e.runtime.settings.value[1], type);
   if (halted) PopMode(e);
   return result;
@@ -45,6 +51,15 @@ int ErrorBox(Engine& e, const char* text, int type) { return ShowBox(e, text, ""
 int ErrorBox2(Engine& e, const char* text1, const char* text2, int type) { return ShowBox(e, text1, text2, type); }
 
 void FatalStop(Engine& e) {
+  // A stop in the same instruction as an error box is the error's stop; the
+  // end commands stop without one.
+  RuntimeState& r = e.runtime;
+  if (!r.stopping && r.error_box_shown && r.error_box_at == e.script.exec.executed) {
+    r.fatal_error = 1;
+    LogWrite(e.log, LogLevel::kError, "stop: fatal stop after the box \"%s\"", r.last_error.c_str());
+  } else if (!r.stopping) {
+    LogWrite(e.log, LogLevel::kInfo, "stop: the program ends");
+  }
   e.runtime.stopping = 1;
   e.host->RequestDestroyMainWindow();
 }

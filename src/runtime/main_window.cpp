@@ -1,10 +1,192 @@
 #include "runtime/main_window.h"
 
+#include <cstdio>
+#include <string>
+
+#include "platform/logger.h"
 #include "runtime/engine.h"
 #include "runtime/engine_step.h"
+#include "runtime/geometry.h"
 #include "runtime/shutdown.h"
+#include "script/events.h"
+#include "script/input.h"
+#include "storage/file_access.h"
 
-constexpr int kEngineTimerId = 100;
+namespace {
+
+constexpr int32_t kAboutCommand = 0xFFFF;
+constexpr int32_t kCloseCommand = 0xFFFE;
+constexpr int32_t kMaximizeCommand = 0xFFFD;
+
+// Messages a wheel list may post, with their documented numbers.
+constexpr int32_t kWmKeyDown = 0x100;
+constexpr int32_t kWmKeyUp = 0x101;
+constexpr int32_t kWmCommand = 0x111;
+
+void PostCommand(Engine& e, int32_t code) {
+  HostEvent ev;
+  ev.kind = HostEventKind::kCommand;
+  ev.code = code;
+  e.host->PostEvent(ev);
+}
+
+void OnSize(Engine& e, int w, int h) {
+  MainWindowState& win = e.runtime.window;
+  // A minimised window reports no size: nothing changes.
+  if (w <= 0 || h <= 0 || win.surface_w <= 0 || win.surface_h <= 0) return;
+  int sw, sh;
+  SnapClientSize(e, w, h, &sw, &sh);
+  if (sw != w || sh != h) e.host->SetClientSize(sw, sh);
+  if (sw == win.stored_w && sh == win.stored_h) return;
+  win.stored_w = sw;
+  win.stored_h = sh;
+  win.zoom_x = static_cast<int32_t>(int64_t{sw} * 100 / win.surface_w);
+  win.zoom_y = static_cast<int32_t>(int64_t{sh} * 100 / win.surface_h);
+  win.palette_later = 1;
+}
+
+void OnActivate(Engine& e, bool active) {
+  RuntimeState& r = e.runtime;
+  if (!r.activation_handling) return;
+  // The display mode, volumes and window stacking join here with their
+  // subsystems.
+  r.input_enabled = active ? 1 : 0;
+}
+
+// Client point to surface point; false outside window 0's surface.
+bool ToSurface(const Engine& e, int x, int y, int* sx, int* sy) {
+  const MainWindowState& w = e.runtime.window;
+  int zx = w.zoom_x > 0 ? w.zoom_x : 100, zy = w.zoom_y > 0 ? w.zoom_y : 100;
+  *sx = static_cast<int>(int64_t{x} * 100 / zx);
+  *sy = static_cast<int>(int64_t{y} * 100 / zy);
+  return x >= 0 && y >= 0 && *sx < w.surface_w && *sy < w.surface_h;
+}
+
+void ReportPress(Engine& e, int b, int32_t n, int x, int y) {
+  if (b == kMouseLeft) PrimaryDown(e, n, x, y);
+  else if (b == kMouseRight) SecondaryDown(e, n, x, y);
+  else MiddleDown(e, n, x, y);
+}
+
+void ReportRelease(Engine& e, int b, int32_t n, int x, int y) {
+  if (b == kMouseLeft) PrimaryUp(e, n, x, y);
+  else if (b == kMouseRight) SecondaryUp(e, n, x, y);
+  else MiddleUp(e, n, x, y);
+}
+
+// The button the host names, as the engine's primary/secondary/middle slot.
+int ButtonSlot(const Engine& e, int32_t host_button) {
+  if (host_button == kMouseMiddle) return 2;
+  bool left = host_button == kMouseLeft;
+  bool primary = e.runtime.window.buttons_swapped ? !left : left;
+  return primary ? 0 : 1;
+}
+
+void OnButton(Engine& e, const HostEvent& ev, bool down) {
+  if (ev.code < kMouseLeft || ev.code > kMouseMiddle) return;
+  int b = ButtonSlot(e, ev.code);
+  int32_t& pending = e.runtime.window.pending[b];
+  if (ev.window != 0) {
+    // Display windows report in their own surface coordinates.
+    if (down) ReportPress(e, b, ev.window, ev.x, ev.y);
+    else ReportRelease(e, b, ev.window, ev.x, ev.y);
+    return;
+  }
+  if (!e.runtime.input_enabled) return;
+  int sx, sy;
+  if (!ToSurface(e, ev.x, ev.y, &sx, &sy)) {
+    for (int32_t& p : e.runtime.window.pending)
+      if (p != kPressNone) p = kPressLeft;
+    if (!down && pending != kPressNone) pending = kPressNone;
+    return;
+  }
+  if (down) {
+    if (pending == 0) return;  // already pressed here
+    pending = 0;
+    ReportPress(e, b, 0, sx, sy);
+    if (b == 0 && e.runtime.click_on_press && pending == 0) {
+      pending = kPressConsumed;
+      ReportRelease(e, b, 0, sx, sy);
+    }
+    return;
+  }
+  // A release after the pointer left, or after a click-on-press, reports
+  // nothing; either way the next press starts afresh.
+  bool report = pending == 0;
+  pending = kPressNone;
+  if (report) ReportRelease(e, b, 0, sx, sy);
+}
+
+void OnMove(Engine& e, const HostEvent& ev) {
+  if (ev.window != 0) {
+    MouseMove(e, ev.window, ev.x, ev.y);
+    return;
+  }
+  if (!e.runtime.input_enabled) return;
+  int sx, sy;
+  if (!ToSurface(e, ev.x, ev.y, &sx, &sy)) {
+    for (int32_t& p : e.runtime.window.pending)
+      if (p != kPressNone) p = kPressLeft;
+    return;
+  }
+  MouseMove(e, 0, sx, sy);
+}
+
+void PostWheelEntry(Engine& e, const WheelEntry& w) {
+  HostEvent ev;
+  switch (w.message) {
+    case kWmKeyDown: ev.kind = HostEventKind::kKeyDown; ev.code = w.wparam; break;
+    case kWmKeyUp: ev.kind = HostEventKind::kKeyUp; ev.code = w.wparam; break;
+    case kWmCommand: ev.kind = HostEventKind::kCommand; ev.code = w.wparam & 0xFFFF; break;
+    default:
+      LogWrite(e.log, LogLevel::kDebug, "wheel: message 0x%x is not posted", static_cast<unsigned>(w.message));
+      return;
+  }
+  e.host->PostEvent(ev);
+}
+
+void OnWheel(Engine& e, int32_t delta) {
+  RuntimeState& r = e.runtime;
+  if (!r.wheel_map_enabled) return;
+  const WheelEntry* list = delta > 0 ? r.wheel_forward : r.wheel_backward;
+  for (int i = 0; i < kWheelListSize; ++i)
+    if (list[i].message != 0) PostWheelEntry(e, list[i]);
+}
+
+// The first line of the version file (setting 12), cut at a control
+// character and at 256 bytes; empty when there is none.
+std::string VersionText(Engine& e) {
+  const char* name = e.runtime.settings.value[12];
+  if (static_cast<uint8_t>(name[0]) < 0x20 || !ExistsOnDisk(e, name)) return {};
+  char buf[257] = {};
+  if (!ReadFileInto(e, name, buf, 256, 0, 256)) return {};
+  std::string line;
+  for (int i = 0; i < 256 && static_cast<uint8_t>(buf[i]) >= 0x20; ++i) line += buf[i];
+  return line;
+}
+
+void AboutBox(Engine& e) {
+  std::string text = VersionText(e);
+  if (text.empty()) text = "qelbo " QELBO_VERSION;
+  PushMode(e, 1);
+  e.host->MessageBox(text, e.runtime.settings.value[1], kBoxOk | kBoxIconInfo);
+  PopMode(e);
+  FlushInput(e);
+  e.runtime.release_flag = 0;
+  PushMode(e, 11);
+}
+
+void OnCommand(Engine& e, int32_t code) {
+  code &= 0xFFFF;
+  if (code == kAboutCommand) {
+    AboutBox(e);
+    return;
+  }
+  e.script.events.last_menu_command = static_cast<uint16_t>(code);
+  RequestEvent(e, kMenuEvent, code, 0);
+}
+
+}  // namespace
 
 void MainWndProc(Engine& e, const HostEvent& event) {
   switch (event.kind) {
@@ -13,9 +195,47 @@ void MainWndProc(Engine& e, const HostEvent& event) {
       e.host->PostQuit(0);
       break;
     case HostEventKind::kTimer:
-      if (event.code == kEngineTimerId) EngineStep(e);
+      EngineStep(e);
       break;
-    default:
+    case HostEventKind::kResize:
+      OnSize(e, event.x, event.y);
+      break;
+    case HostEventKind::kFocusIn:
+      OnActivate(e, true);
+      break;
+    case HostEventKind::kFocusOut:
+      OnActivate(e, false);
+      break;
+    case HostEventKind::kKeyDown:
+      KeyDown(e, event.code);
+      break;
+    case HostEventKind::kKeyUp:
+      KeyUp(e, event.code);
+      break;
+    case HostEventKind::kMouseDown:
+      OnButton(e, event, true);
+      break;
+    case HostEventKind::kMouseUp:
+      OnButton(e, event, false);
+      break;
+    case HostEventKind::kMouseMove:
+      OnMove(e, event);
+      break;
+    case HostEventKind::kMouseWheel:
+      OnWheel(e, event.code);
+      break;
+    case HostEventKind::kClose:
+      // Closing is a menu event the script handles.
+      PostCommand(e, kCloseCommand);
+      break;
+    case HostEventKind::kMaximize:
+      PostCommand(e, kMaximizeCommand);
+      break;
+    case HostEventKind::kCommand:
+      OnCommand(e, event.code);
+      break;
+    case HostEventKind::kPaint:
+    case HostEventKind::kNone:
       break;
   }
 }

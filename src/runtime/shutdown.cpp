@@ -2,10 +2,47 @@
 
 #include "platform/host.h"
 #include "runtime/engine.h"
+#include "script/calls.h"
+#include "storage/archive.h"
+
+namespace {
+
+int KillEngineTimer(Engine& e) {
+  e.host->KillTimer(100);
+  return 1;
+}
+int Archive(Engine& e) {
+  CloseArchive(e);
+  return 1;
+}
+int Texts(Engine& e) {
+  FreeTexts(e);
+  return 1;
+}
+int Wheel(Engine& e) {
+  e.runtime.wheel_map_enabled = 0;
+  return 1;
+}
+int Variables(Engine& e) {
+  e.script.vars.table.clear();
+  e.script.vars.table.shrink_to_fit();
+  return 1;
+}
+
+// The order of release. Volumes, the display mode, sounds, surfaces and the
+// palette, menus, plug-ins, work areas and devices join as their subsystems
+// arrive.
+int (*const kShutdownSteps[])(Engine&) = {
+    Archive,          // the archive
+    KillEngineTimer,  // timer 100
+    Texts,            // the gosub text stack and every library
+    Wheel,            // the wheel mapping off
+    Variables,        // the VarTable
+};
+
+}  // namespace
 
 void Shutdown(Engine& e) {
   if (e.runtime.shutdown_count++ > 0) return;
-  e.host->KillTimer(100);
-  e.script.vars.table.clear();
-  e.script.vars.table.shrink_to_fit();
+  for (auto step : kShutdownSteps) step(e);
 }

@@ -1,7 +1,24 @@
-// Event requests (menu, key, timer) and their entry.
+// Event requests (menu, key, timer, exit) and their entry.
 #pragma once
+
+#include <cstdint>
 
 struct Engine;
 
 // Turns the menu, key and timer event requests off (the end commands).
 void ClearEventRequests(Engine& e);
+
+// Whether a modal box or dialog is open: run mode 1 anywhere on the stack.
+bool ModalOpen(const Engine& e);
+
+// Enters the registered event `id` (EventId) now, or queues the entry while
+// a modal box is open. For the menu event `code` is the command, for the key
+// event the key code with `kind` 1 (press) or 2 (release). Returns 1, or 0
+// when the entry failed and the program is stopping. Nothing happens when
+// the event is off.
+int RequestEvent(Engine& e, int32_t id, int32_t code, int32_t kind);
+// Enters the queued entries once no modal box is open. 1, or 0 on a failure.
+int EnterDeferredEvents(Engine& e);
+
+// The timer event's part of the engine tick. 1, or 0 on a failed entry.
+int TimerEventTick(Engine& e);

@@ -1,3 +1,43 @@
+// open_archive and close_archive.
+#include "platform/host.h"
+#include "runtime/engine.h"
+#include "runtime/error_box.h"
 #include "script/command_table.h"
+#include "script/expand.h"
+#include "script/operands.h"
+#include "storage/archive.h"
+#include "storage/storage_state.h"
 
-void RegisterArchiveCommands(CommandTable&) {}
+namespace {
+
+void StepHeader(Engine& e) { e.script.exec.pc += 4; }
+
+int OpenArchiveCommand(Engine& e) {
+  StepHeader(e);
+  char data[kNameBuffer], list[kNameBuffer], tag[kNameBuffer];
+  const char* d = ReadStrOperand(e);
+  const char* l = ReadStrOperand(e);
+  const char* t = HasMoreOperands(e) ? ReadStrOperand(e) : nullptr;
+  if (e.script.exec.fault) return -1;
+  ExpandString(e, data, sizeof(data), d, kExpandFileName);
+  ExpandString(e, list, sizeof(list), l, kExpandFileName);
+  if (t) ExpandString(e, tag, sizeof(tag), t, kExpandFileName);
+  if (!OpenArchive(e, data, list, t ? tag : nullptr, true)) {
+    FatalStop(e);
+    return -1;
+  }
+  return 0;
+}
+
+int CloseArchiveCommand(Engine& e) {
+  StepHeader(e);
+  CloseArchive(e);
+  return 0;
+}
+
+}  // namespace
+
+void RegisterArchiveCommands(CommandTable& t) {
+  t.handler[0x048] = OpenArchiveCommand;   // open_archive
+  t.handler[0x049] = CloseArchiveCommand;  // close_archive
+}

@@ -1,11 +1,78 @@
-// State of the storage subsystem.
+// State of the storage subsystem: data directories, the current file, the
+// archive, the registry store and the save-game snapshot.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
+
+#include "platform/files/file_system.h"
+#include "storage/archive_format.h"
+#include "storage/registry_store.h"
+
+struct Engine;
+
+constexpr int kNameBuffer = 260;
+
+struct CurrentFile {
+  int handle = kInvalidFile;
+  char name[kNameBuffer] = {};
+  bool in_archive = false;  // the handle is the archive's, positioned in a member
+  bool writing = false;     // created by OpenForWrite; closing commits it
+  bool write_failed = false;
+  uint64_t start = 0;       // offset of the member (0 for a plain file)
+};
+
+struct ArchiveState {
+  bool open = false;
+  int handle = kInvalidFile;  // ArchiveHandle
+  ArchiveIndex index;         // ArchiveDirectory and TagTable
+};
+
+// The CD-ROM prompt: edits dir (cap bytes) and returns 1 for OK, 0 for Cancel.
+using CdromPromptHook = int (*)(Engine& e, char* dir, size_t cap);
+// Completes load_game once the image is applied: reset the engine, load the
+// script named in CurrentScriptName and start it. Returns the command result.
+using LoadGameHook = int (*)(Engine& e);
+
+// Names the storage commands used last, for the file monitor.
+struct FileMonitorNames {
+  char exist_file[kNameBuffer] = {};
+  char save_reg[kNameBuffer] = {};
+  char load_reg[kNameBuffer] = {};
+  char save_game[kNameBuffer] = {};
+  char load_game[kNameBuffer] = {};
+};
 
 struct StorageState {
   std::string game_dir;  // the game directory on the Linux disk (UTF-8 path)
   std::string save_dir;  // where everything the game writes goes (UTF-8 path)
+  char game_drive = 'C';         // the drive letter of the game directory (ExeDir)
+  std::string drive_dir[26];     // Linux directories of further drive letters (a CD image)
   uint32_t loaded_size = 0;  // LoadedSize
+
+  char cdrom_dir[kNameBuffer] = {};    // CdromDir
+  char install_dir[kNameBuffer] = {};  // InstallDir
+  char exe_dir[kNameBuffer] = {};      // ExeDir
+  CurrentFile current;
+  ArchiveState archive;
+
+  RegistryStore registry;
+  std::vector<uint8_t> snapshot;  // SaveSnapshot
+  bool has_snapshot = false;
+  FileMonitorNames monitor;
+
+  CdromPromptHook cdrom_prompt = nullptr;  // null: a message box asks
+  LoadGameHook finish_load_game = nullptr;
+
+  // The file layer: tests put a HeadlessFiles here; otherwise one over the
+  // disk is made on first use.
+  DiskFileSystem* fs = nullptr;
+  std::unique_ptr<DiskFileSystem> owned_fs;
 };
+
+// The file layer with the roots of this state.
+DiskFileSystem& Files(Engine& e);
+// The registry store's file in the writable directory.
+std::string RegistryFilePath(const Engine& e);

@@ -1,0 +1,500 @@
+#include "platform/files/file_system.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstdio>
+#include <cstring>
+
+#include "platform/files/cp932_names.h"
+#include "platform/text_codec.h"
+
+namespace {
+
+constexpr char kTempPrefix[] = ".qelbo-tmp-";
+
+std::string DirOf(const std::string& path) {
+  size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return path.substr(0, slash);
+}
+
+bool IsAscii(std::string_view s) {
+  for (char c : s)
+    if (static_cast<uint8_t>(c) >= 0x80) return false;
+  return true;
+}
+
+bool AsciiEqualNoCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    char x = a[i], y = b[i];
+    if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 32);
+    if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 32);
+    if (x != y) return false;
+  }
+  return true;
+}
+
+bool IsRegularFile(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+void SyncDir(const std::string& dir) {
+  int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
+}
+
+bool MakeDirs(const std::string& path) {
+  if (path.empty()) return false;
+  std::string cur;
+  size_t i = 0;
+  while (i <= path.size()) {
+    size_t slash = path.find('/', i);
+    if (slash == std::string::npos) slash = path.size();
+    cur = path.substr(0, slash);
+    if (!cur.empty() && ::mkdir(cur.c_str(), 0755) != 0 && errno != EEXIST) return false;
+    i = slash + 1;
+  }
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+}  // namespace
+
+DiskFileSystem::DiskFileSystem() = default;
+
+DiskFileSystem::~DiskFileSystem() {
+  for (int h = 0; h < kMaxOpenFiles; ++h)
+    if (files_[h].fd >= 0) Discard(h);
+}
+
+void DiskFileSystem::SetRoots(const FileRoots& roots) {
+  if (roots == roots_) return;
+  roots_ = roots;
+  listings_.clear();
+}
+
+bool DiskFileSystem::Split(std::string_view name, ResolvedName* out) const {
+  char drive = roots_.game_drive;
+  if (name.size() >= 2 && name[1] == ':' &&
+      ((name[0] >= 'A' && name[0] <= 'Z') || (name[0] >= 'a' && name[0] <= 'z'))) {
+    drive = static_cast<char>(name[0] & ~0x20);
+    name.remove_prefix(2);
+  } else if (name.size() >= 2 && (name[0] == '\\' || name[0] == '/') && (name[1] == '\\' || name[1] == '/')) {
+    return false;  // network names do not exist here
+  }
+  if (drive == (roots_.game_drive & ~0x20)) {
+    out->base = roots_.game_dir;
+    out->overlay = roots_.save_dir;
+  } else {
+    const std::string& dir = roots_.drive[drive - 'A'];
+    if (dir.empty()) return false;
+    out->base = dir;
+    out->overlay = roots_.save_dir.empty() ? std::string() : roots_.save_dir + "/drive-" + drive;
+  }
+  if (out->base.empty()) return false;
+  out->components.clear();
+  size_t start = 0;
+  for (size_t i = 0; i <= name.size(); ++i) {
+    bool end = i == name.size();
+    if (!end && IsCp932Lead(name[i]) && i + 1 < name.size()) {
+      ++i;
+      continue;
+    }
+    if (!end && name[i] != '\\' && name[i] != '/') continue;
+    std::string comp(name.substr(start, i - start));
+    start = i + 1;
+    if (comp == ".") continue;
+    if (comp == "..") {
+      if (!out->components.empty()) out->components.pop_back();
+      continue;
+    }
+    // Windows ignores trailing dots and spaces of a name.
+    while (!comp.empty() && (comp.back() == '.' || comp.back() == ' ')) comp.pop_back();
+    if (comp.empty()) continue;
+    if (comp.find('\0') != std::string::npos) return false;
+    out->components.push_back(std::move(comp));
+  }
+  return true;
+}
+
+const std::vector<std::string>& DiskFileSystem::Listing(const std::string& dir) {
+  auto it = listings_.find(dir);
+  if (it != listings_.end()) return it->second;
+  std::vector<std::string> names;
+  if (DIR* d = ::opendir(dir.c_str())) {
+    while (dirent* ent = ::readdir(d)) {
+      std::string n = ent->d_name;
+      if (n == "." || n == ".." || n.rfind(kTempPrefix, 0) == 0) continue;
+      names.push_back(std::move(n));
+    }
+    ::closedir(d);
+  }
+  std::sort(names.begin(), names.end());
+  return listings_.emplace(dir, std::move(names)).first->second;
+}
+
+void DiskFileSystem::Forget(const std::string& path) {
+  listings_.erase(DirOf(path));
+  listings_.erase(path);
+}
+
+bool DiskFileSystem::FindEntry(const std::string& dir, const std::string& component, std::string* entry) {
+  const std::vector<std::string>& names = Listing(dir);
+  if (std::binary_search(names.begin(), names.end(), component)) {
+    *entry = component;
+    return true;
+  }
+  std::string utf8 = IsAscii(component) ? component : Cp932ToUtf8(component);
+  if (utf8 != component && std::binary_search(names.begin(), names.end(), utf8)) {
+    *entry = utf8;
+    return true;
+  }
+  for (const std::string& n : names) {
+    if (AsciiEqualNoCase(n, utf8) || Cp932EqualNoCase(n, component)) {
+      *entry = n;
+      return true;
+    }
+  }
+  return false;
+}
+
+bool DiskFileSystem::Walk(const std::string& root, const std::vector<std::string>& comps, std::string* path) {
+  std::string cur = root;
+  for (const std::string& c : comps) {
+    std::string entry;
+    if (!FindEntry(cur, c, &entry)) return false;
+    cur += '/';
+    cur += entry;
+  }
+  *path = cur;
+  return true;
+}
+
+bool DiskFileSystem::ResolveExisting(std::string_view name, std::string* path) {
+  ResolvedName r;
+  if (!Split(name, &r) || r.components.empty()) return false;
+  std::string p;
+  if (!r.overlay.empty() && Walk(r.overlay, r.components, &p) && IsRegularFile(p)) {
+    *path = p;
+    return true;
+  }
+  if (Walk(r.base, r.components, &p) && IsRegularFile(p)) {
+    *path = p;
+    return true;
+  }
+  return false;
+}
+
+bool DiskFileSystem::MakeOverlayRoot(const std::string& overlay) {
+  struct stat st;
+  if (::stat(overlay.c_str(), &st) == 0) return S_ISDIR(st.st_mode);
+  bool ok = MakeDirs(overlay);
+  Forget(overlay);
+  return ok;
+}
+
+bool DiskFileSystem::ResolveForCreate(std::string_view name, std::string* path) {
+  ResolvedName r;
+  if (!Split(name, &r) || r.components.empty() || r.overlay.empty()) return false;
+  if (!MakeOverlayRoot(r.overlay)) return false;
+  std::string cur_o = r.overlay, cur_b = r.base;
+  bool base_ok = true;
+  for (size_t i = 0; i + 1 < r.components.size(); ++i) {
+    const std::string& c = r.components[i];
+    std::string eo, eb;
+    bool in_base = base_ok && FindEntry(cur_b, c, &eb);
+    if (FindEntry(cur_o, c, &eo)) {
+      cur_o += '/' + eo;
+    } else if (in_base) {
+      // Mirror the game's directory in the overlay.
+      std::string dir = cur_o + '/' + eb;
+      if (::mkdir(dir.c_str(), 0755) != 0 && errno != EEXIST) return false;
+      Forget(dir);
+      cur_o = dir;
+    } else {
+      return false;
+    }
+    if (in_base)
+      cur_b += '/' + eb;
+    else
+      base_ok = false;
+  }
+  const std::string& last = r.components.back();
+  std::string entry;
+  if (FindEntry(cur_o, last, &entry) || (base_ok && FindEntry(cur_b, last, &entry))) {
+    *path = cur_o + '/' + entry;
+  } else {
+    std::string utf8 = IsAscii(last) ? last : Cp932ToUtf8(last);
+    *path = cur_o + '/' + utf8;
+  }
+  return true;
+}
+
+int DiskFileSystem::Slot() {
+  for (int h = 0; h < kMaxOpenFiles; ++h)
+    if (files_[h].fd < 0) return h;
+  return kInvalidFile;
+}
+
+bool DiskFileSystem::IsOpen(int h) const { return h >= 0 && h < kMaxOpenFiles && files_[h].fd >= 0; }
+
+bool DiskFileSystem::CopyFile(const std::string& from, const std::string& to) {
+  std::vector<uint8_t> data;
+  if (!ReadHostFile(from, &data)) return false;
+  return WriteHostFileAtomic(to, data.data(), data.size());
+}
+
+int DiskFileSystem::Open(std::string_view name, int access) {
+  std::string path;
+  if (!ResolveExisting(name, &path) || FailOpen(path)) return kInvalidFile;
+  int h = Slot();
+  if (h < 0) return kInvalidFile;
+  int flags = O_RDONLY;
+  if (access == kFileAccessReadWrite) {
+    flags = O_RDWR;
+    ResolvedName r;
+    if (!Split(name, &r) || r.overlay.empty()) return kInvalidFile;
+    if (path.compare(0, r.overlay.size() + 1, r.overlay + '/') != 0) {
+      // Never write the game's own files: work on a copy in the overlay.
+      std::string copy;
+      if (!ResolveForCreate(name, &copy) || !CopyFile(path, copy)) return kInvalidFile;
+      path = copy;
+    }
+  }
+  int fd = ::open(path.c_str(), flags | O_CLOEXEC);
+  if (fd < 0) return kInvalidFile;
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return kInvalidFile;
+  }
+  files_[h] = OpenFile{fd, path, std::string(), false};
+  return h;
+}
+
+int DiskFileSystem::Create(std::string_view name) {
+  std::string target;
+  if (!ResolveForCreate(name, &target) || FailCreate(target)) return kInvalidFile;
+  int h = Slot();
+  if (h < 0) return kInvalidFile;
+  std::string temp = DirOf(target) + '/' + kTempPrefix + std::to_string(::getpid()) + '-' +
+                     std::to_string(++temp_serial_);
+  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  if (fd < 0) return kInvalidFile;
+  files_[h] = OpenFile{fd, temp, target, true};
+  return h;
+}
+
+bool DiskFileSystem::Read(int h, void* dst, size_t count) {
+  if (!IsOpen(h) || FailRead(files_[h].created ? files_[h].target : files_[h].path)) return false;
+  auto* p = static_cast<uint8_t*>(dst);
+  while (count > 0) {
+    ssize_t n = ::read(files_[h].fd, p, count);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    p += n;
+    count -= static_cast<size_t>(n);
+  }
+  return true;
+}
+
+bool DiskFileSystem::WriteAll(int fd, const std::string& path, const void* src, size_t count) {
+  size_t room = WriteRoom(path, count);
+  auto* p = static_cast<const uint8_t*>(src);
+  size_t left = std::min(room, count);
+  while (left > 0) {
+    ssize_t n = ::write(fd, p, left);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    p += n;
+    left -= static_cast<size_t>(n);
+  }
+  return room >= count;
+}
+
+bool DiskFileSystem::Write(int h, const void* src, size_t count) {
+  if (!IsOpen(h)) return false;
+  OpenFile& f = files_[h];
+  off_t start = ::lseek(f.fd, 0, SEEK_CUR);
+  if (start < 0) return false;
+  if (WriteAll(f.fd, f.created ? f.target : f.path, src, count)) return true;
+  if (f.created) (void)!::ftruncate(f.fd, start);
+  ::lseek(f.fd, start, SEEK_SET);
+  return false;
+}
+
+bool DiskFileSystem::Seek(int h, uint64_t pos) {
+  if (!IsOpen(h) || pos > static_cast<uint64_t>(INT64_MAX)) return false;
+  return ::lseek(files_[h].fd, static_cast<off_t>(pos), SEEK_SET) >= 0;
+}
+
+bool DiskFileSystem::Size(int h, uint64_t* size) {
+  if (!IsOpen(h)) return false;
+  struct stat st;
+  if (::fstat(files_[h].fd, &st) != 0) return false;
+  *size = static_cast<uint64_t>(st.st_size);
+  return true;
+}
+
+bool DiskFileSystem::Commit(int h) {
+  if (!IsOpen(h)) return false;
+  OpenFile& f = files_[h];
+  if (!f.created) return Close(h);
+  if (FailCommit(f.target) || ::fsync(f.fd) != 0) return false;
+  if (::rename(f.path.c_str(), f.target.c_str()) != 0) return false;
+  ::close(f.fd);
+  SyncDir(DirOf(f.target));
+  Forget(f.target);
+  files_[h] = OpenFile{};
+  return true;
+}
+
+bool DiskFileSystem::Close(int h) {
+  if (!IsOpen(h)) return false;
+  if (files_[h].created) {
+    if (Commit(h)) return true;
+    Discard(h);
+    return false;
+  }
+  ::close(files_[h].fd);
+  files_[h] = OpenFile{};
+  return true;
+}
+
+bool DiskFileSystem::Tell(int h, uint64_t* pos) {
+  if (!IsOpen(h)) return false;
+  off_t p = ::lseek(files_[h].fd, 0, SEEK_CUR);
+  if (p < 0) return false;
+  *pos = static_cast<uint64_t>(p);
+  return true;
+}
+
+void DiskFileSystem::Discard(int h) {
+  if (!IsOpen(h)) return;
+  OpenFile f = files_[h];
+  files_[h] = OpenFile{};
+  ::close(f.fd);
+  if (f.created) ::unlink(f.path.c_str());
+}
+
+bool DiskFileSystem::Exists(std::string_view name) {
+  std::string path;
+  return ResolveExisting(name, &path);
+}
+
+bool DiskFileSystem::Delete(std::string_view name) {
+  ResolvedName r;
+  std::string path;
+  if (!Split(name, &r) || r.overlay.empty() || r.components.empty()) return false;
+  if (!Walk(r.overlay, r.components, &path) || !IsRegularFile(path)) return false;
+  bool ok = ::unlink(path.c_str()) == 0;
+  Forget(path);
+  return ok;
+}
+
+bool DiskFileSystem::MakeDir(std::string_view name) {
+  std::string path;
+  if (!ResolveForCreate(name, &path)) return false;
+  bool ok = ::mkdir(path.c_str(), 0755) == 0;
+  Forget(path);
+  return ok;
+}
+
+bool DiskFileSystem::ReadHostFile(const std::string& path, std::vector<uint8_t>* out) {
+  if (FailOpen(path)) return false;
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat st;
+  bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+  if (ok) {
+    out->resize(static_cast<size_t>(st.st_size));
+    int h = Slot();
+    if (h < 0) {
+      ok = false;
+    } else {
+      files_[h] = OpenFile{fd, path, std::string(), false};
+      ok = Read(h, out->data(), out->size());
+      files_[h] = OpenFile{};
+    }
+  }
+  ::close(fd);
+  return ok;
+}
+
+bool DiskFileSystem::WriteHostFileAtomic(const std::string& path, const void* data, size_t size) {
+  std::string dir = DirOf(path);
+  if (!MakeDirs(dir) || FailCreate(path)) return false;
+  Forget(dir);
+  std::string temp = dir + '/' + kTempPrefix + std::to_string(::getpid()) + '-' + std::to_string(++temp_serial_);
+  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  if (fd < 0) return false;
+  bool ok = WriteAll(fd, path, data, size) && !FailCommit(path) && ::fsync(fd) == 0;
+  ok = (::close(fd) == 0) && ok;
+  if (ok) ok = ::rename(temp.c_str(), path.c_str()) == 0;
+  if (!ok) {
+    ::unlink(temp.c_str());
+    return false;
+  }
+  SyncDir(dir);
+  Forget(path);
+  return true;
+}
+
+bool DiskFileSystem::RenameHostFile(const std::string& from, const std::string& to) {
+  bool ok = ::rename(from.c_str(), to.c_str()) == 0;
+  Forget(from);
+  Forget(to);
+  return ok;
+}
+
+std::string GameId(std::string_view caption_cp932, std::string_view dir_name) {
+  std::string slug;
+  for (char c : dir_name) {
+    bool keep = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
+    if (keep) {
+      slug += (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
+    } else if (!slug.empty() && slug.back() != '-') {
+      slug += '-';
+    }
+    if (slug.size() >= 40) break;
+  }
+  while (!slug.empty() && slug.back() == '-') slug.pop_back();
+  if (slug.empty()) slug = "game";
+  // FNV-1a over caption, a separator and the directory name.
+  uint32_t h = 2166136261u;
+  auto mix = [&h](std::string_view s) {
+    for (char c : s) {
+      h ^= static_cast<uint8_t>(c);
+      h *= 16777619u;
+    }
+  };
+  mix(caption_cp932);
+  mix(std::string_view("\0", 1));
+  mix(dir_name);
+  char hex[9];
+  std::snprintf(hex, sizeof(hex), "%08x", h);
+  return slug + '-' + hex;
+}
+
+std::string DefaultSaveDir(const std::string& game_id) {
+  const char* xdg = std::getenv("XDG_DATA_HOME");
+  std::string base;
+  if (xdg && xdg[0] == '/') {
+    base = xdg;
+  } else {
+    const char* home = std::getenv("HOME");
+    base = std::string(home && home[0] ? home : ".") + "/.local/share";
+  }
+  return base + "/qelbo/" + game_id;
+}

@@ -1,0 +1,127 @@
+// Game files on the Linux disk. Games name files in code page 932 with
+// backslashes, drive letters and no regard to case; this layer finds them in
+// the game directory and keeps everything the game writes in a per-game
+// writable directory (the overlay), which reads consult first.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+constexpr int kFileAccessRead = 1;
+constexpr int kFileAccessReadWrite = 3;
+constexpr int kMaxOpenFiles = 32;
+constexpr int kInvalidFile = -1;
+
+struct FileRoots {
+  std::string game_dir;    // the executable's and the current directory
+  std::string save_dir;    // the overlay: every write goes here
+  char game_drive = 'C';   // drive letter under which game_dir appears
+  std::string drive[26];   // Linux directory of each other drive letter; empty = no such drive
+  bool operator==(const FileRoots&) const = default;
+};
+
+// Where a game name lives: the read-only base and its writable overlay.
+struct ResolvedName {
+  std::string base;     // base directory of the mount
+  std::string overlay;  // overlay directory of the mount
+  std::vector<std::string> components;  // path below the mount root, CP932
+};
+
+class DiskFileSystem {
+ public:
+  DiskFileSystem();
+  virtual ~DiskFileSystem();
+  DiskFileSystem(const DiskFileSystem&) = delete;
+  DiskFileSystem& operator=(const DiskFileSystem&) = delete;
+
+  // Replaces the roots; the listing cache is dropped when they change.
+  void SetRoots(const FileRoots& roots);
+  const FileRoots& roots() const { return roots_; }
+
+  // Opens an existing file (overlay first, then the game's files). Read-write
+  // access copies a file of the base into the overlay first. kInvalidFile
+  // when it does not open.
+  int Open(std::string_view name, int access);
+  // Creates a file that replaces `name` only when Close commits it: the data
+  // goes to a temporary file beside the target, is flushed and renamed over
+  // it, so a failure leaves the old file whole.
+  int Create(std::string_view name);
+  // All count bytes or false (a short read is a failure).
+  bool Read(int h, void* dst, size_t count);
+  // All count bytes or false; a failed write leaves the position and the
+  // length as they were.
+  bool Write(int h, const void* src, size_t count);
+  bool Seek(int h, uint64_t pos);
+  bool Tell(int h, uint64_t* pos);
+  bool Size(int h, uint64_t* size);
+  // Closes; a created file is committed. False when the commit failed (the
+  // temporary is removed and the old file is intact).
+  bool Close(int h);
+  // Commits a created file; on failure the file stays open and uncommitted,
+  // so the caller may try again or Discard it.
+  bool Commit(int h);
+  // Closes a created file without committing it.
+  void Discard(int h);
+  bool IsOpen(int h) const;
+
+  // Name services.
+  bool Exists(std::string_view name);
+  bool Delete(std::string_view name);  // a file of the overlay
+  bool MakeDir(std::string_view name);  // in the overlay
+  // The Linux path a name reads from, or false.
+  bool ResolveExisting(std::string_view name, std::string* path);
+  // The overlay path a name is created at (parent directories mirrored), or false.
+  bool ResolveForCreate(std::string_view name, std::string* path);
+
+  // Whole host files by Linux path (the layer's own stores).
+  bool ReadHostFile(const std::string& path, std::vector<uint8_t>* out);
+  bool WriteHostFileAtomic(const std::string& path, const void* data, size_t size);
+  bool RenameHostFile(const std::string& from, const std::string& to);
+
+  // Listings are cached; the layer's own changes drop the affected entries.
+  void InvalidateCache() { listings_.clear(); }
+
+ protected:
+  // Fault points, where the headless backend injects failures.
+  virtual bool FailOpen(const std::string& path) { (void)path; return false; }
+  virtual bool FailCreate(const std::string& path) { (void)path; return false; }
+  virtual bool FailRead(const std::string& path) { (void)path; return false; }
+  // Bytes of this write that may still go to the disk (count = all).
+  virtual size_t WriteRoom(const std::string& path, size_t count) { (void)path; return count; }
+  virtual bool FailCommit(const std::string& path) { (void)path; return false; }
+
+ private:
+  struct OpenFile {
+    int fd = -1;
+    std::string path;    // what is read or written now
+    std::string target;  // created files: the name the commit gives it
+    bool created = false;
+  };
+
+  bool Split(std::string_view name, ResolvedName* out) const;
+  // The entry of dir that a component names, or false.
+  bool FindEntry(const std::string& dir, const std::string& component, std::string* entry);
+  bool Walk(const std::string& root, const std::vector<std::string>& comps, std::string* path);
+  const std::vector<std::string>& Listing(const std::string& dir);
+  void Forget(const std::string& path);  // drops the listing of path's directory
+  int Slot();
+  bool WriteAll(int fd, const std::string& path, const void* src, size_t count);
+  bool CopyFile(const std::string& from, const std::string& to);
+  bool MakeOverlayRoot(const std::string& overlay);
+
+  FileRoots roots_;
+  OpenFile files_[kMaxOpenFiles];
+  std::map<std::string, std::vector<std::string>> listings_;
+  uint64_t temp_serial_ = 0;
+};
+
+// A stable, readable identifier of a game for its writable directory: the
+// directory name made safe, and a hash of the caption (CP932) and the name.
+std::string GameId(std::string_view caption_cp932, std::string_view dir_name);
+// The default writable directory: $XDG_DATA_HOME/qelbo/<id> (or
+// ~/.local/share/qelbo/<id>).
+std::string DefaultSaveDir(const std::string& game_id);

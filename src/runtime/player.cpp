@@ -1,0 +1,436 @@
+#include "runtime/player.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+#include "platform/headless/headless_host.h"
+#include "platform/logger.h"
+#include "platform/png_writer.h"
+#include "platform/vk.h"
+#include "runtime/engine.h"
+#include "runtime/main_window.h"
+#include "runtime/settings.h"
+#include "runtime/shutdown.h"
+#include "runtime/startup.h"
+#include "runtime/trace.h"
+#include "script/variables.h"
+
+namespace {
+
+constexpr int kEngineTimerId = 100;
+
+std::string Lower(std::string s) {
+  for (char& c : s)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return s;
+}
+
+bool ParseNumber(const std::string& s, int64_t* out) {
+  if (s.empty()) return false;
+  char* end = nullptr;
+  errno = 0;
+  long long v = std::strtoll(s.c_str(), &end, 0);
+  if (errno || *end) return false;
+  *out = v;
+  return true;
+}
+
+bool ParseInt(const std::string& s, int32_t* out) {
+  int64_t v;
+  if (!ParseNumber(s, &v) || v < INT32_MIN || v > INT32_MAX) return false;
+  *out = static_cast<int32_t>(v);
+  return true;
+}
+
+// Everything the run leaves behind, written before the engine shuts down.
+struct RunEnd {
+  const PlayerOptions& opt;
+  bool done = false;
+};
+
+void WriteOutputs(Engine& e, Host& host, HeadlessHost* headless, RunEnd& end) {
+  if (end.done) return;
+  end.done = true;
+  const PlayerOptions& opt = end.opt;
+  if (!opt.dump_vars.empty()) {
+    std::FILE* f = std::fopen(opt.dump_vars.c_str(), "w");
+    if (!f) {
+      LogWrite(e.log, LogLevel::kError, "cannot write %s", opt.dump_vars.c_str());
+    } else {
+      const auto& t = e.script.vars.table;
+      for (size_t i = 0; i < t.size(); ++i)
+        if (t[i] != 0) std::fprintf(f, "%zu %d\n", i, t[i]);
+      std::fclose(f);
+    }
+  }
+  if (!opt.screenshot.empty()) {
+    std::string why;
+    int w = e.runtime.window.surface_w, h = e.runtime.window.surface_h;
+    std::vector<uint8_t> black;
+    const uint8_t* bits = nullptr;
+    if (headless && !headless->frame.empty()) {
+      bits = headless->frame.data();
+      w = headless->frame_w;
+      h = headless->frame_h;
+    } else {
+      // Nothing presented yet: the window shows its black background.
+      black.assign(static_cast<size_t>(w) * h * 3, 0);
+      bits = black.data();
+    }
+    if (!WritePng(opt.screenshot, bits, w, h, w * 3, &why)) LogWrite(e.log, LogLevel::kError, "screenshot: %s", why.c_str());
+  }
+  if (opt.at_end) opt.at_end(e, host);
+}
+
+// Passes events to the main window procedure, delivers --input lines and
+// counts engine steps.
+class PlayerClient : public HostClient {
+ public:
+  PlayerClient(Engine& e, const PlayerOptions& opt, const std::vector<InputLine>& input, HeadlessHost* headless,
+               RunEnd& end)
+      : e_(e), opt_(opt), input_(input), headless_(headless), end_(end) {}
+
+  void HandleEvent(const HostEvent& ev) override {
+    if (ev.kind == HostEventKind::kDestroy) WriteOutputs(e_, *e_.host, headless_, end_);
+    if (ev.kind != HostEventKind::kTimer || ev.code != kEngineTimerId) {
+      MainWndProc(e_, ev);
+      return;
+    }
+    ++steps_;
+    if (!headless_) Deliver(steps_);
+    MainWndProc(e_, ev);
+    if (opt_.ticks >= 0 && steps_ >= static_cast<uint64_t>(opt_.ticks) && !tick_limit_) {
+      tick_limit_ = true;
+      if (!e_.runtime.stopping) e_.host->PostQuit(kExitTickLimit);
+    }
+  }
+
+  // Lines for step `step` (1-based), straight to the window procedure.
+  void Deliver(uint64_t step) {
+    while (next_ < input_.size() && input_[next_].step <= step) MainWndProc(e_, input_[next_++].event);
+  }
+  // Lines for step `step`, queued on the headless host ahead of its tick.
+  void Inject(HeadlessHost& h, uint64_t step) {
+    while (next_ < input_.size() && input_[next_].step <= step) h.InjectEvent(input_[next_++].event);
+  }
+
+  bool TickLimitHit() const { return tick_limit_ && !e_.runtime.stopping; }
+
+ private:
+  Engine& e_;
+  const PlayerOptions& opt_;
+  const std::vector<InputLine>& input_;
+  HeadlessHost* headless_;
+  RunEnd& end_;
+  uint64_t steps_ = 0;
+  size_t next_ = 0;
+  bool tick_limit_ = false;
+};
+
+bool ReadText(const std::string& path, std::string* out) {
+  std::ifstream f(path, std::ios::binary);
+  if (!f) return false;
+  std::ostringstream ss;
+  ss << f.rdbuf();
+  *out = ss.str();
+  return true;
+}
+
+}  // namespace
+
+const char* PlayerUsage() {
+  return "usage: qelbo [OPTIONS] [GAME]\n"
+         "Plays one game. GAME is the game's directory, its Windows executable or\n"
+         "its .cfg file; without GAME the bundled demo runs.\n"
+         "\n"
+         "  --headless          no window and no audio: a virtual clock, as fast as possible\n"
+         "  --ticks N           end after N engine steps (exit status 3)\n"
+         "  --input FILE        input events by engine step (see docs/headless.md)\n"
+         "  --answer LIST       answers for message boxes in order, e.g. retry,cancel,ok\n"
+         "  --screenshot FILE   at the end, write what the main window shows as PNG\n"
+         "  --dump-vars FILE    at the end, write 'NUMBER VALUE' for every variable not 0\n"
+         "  --log FILE          log boxes, fatal stops and how the run ended\n"
+         "  --trace             log every executed instruction, disassembled\n"
+         "  --save-dir DIR      where the game's saves and written files go\n"
+         "  --exe NAME          which executable of the directory is the game's\n"
+         "  --version           print the version\n"
+         "  --help              this text\n"
+         "\n"
+         "Exit status: 0 the game ended, 1 it stopped after an error box,\n"
+         "2 it could not start, 3 --ticks ran out first.\n";
+}
+
+bool ParsePlayerArgs(int argc, const char* const* argv, PlayerOptions* out, std::string* error) {
+  *out = PlayerOptions{};
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    auto value = [&](std::string* dst) {
+      if (i + 1 >= argc) {
+        *error = a + " needs a value";
+        return false;
+      }
+      *dst = argv[++i];
+      return true;
+    };
+    std::string v;
+    if (a == "--help" || a == "-h") {
+      out->help = true;
+    } else if (a == "--version") {
+      out->version = true;
+    } else if (a == "--headless") {
+      out->headless = true;
+    } else if (a == "--trace") {
+      out->trace = true;
+    } else if (a == "--ticks") {
+      if (!value(&v)) return false;
+      if (!ParseNumber(v, &out->ticks) || out->ticks < 0) {
+        *error = "--ticks needs a number of steps, not " + v;
+        return false;
+      }
+    } else if (a == "--answer") {
+      if (!value(&v) || !ParseAnswers(v, &out->answers, error)) return false;
+    } else if (a == "--input") {
+      if (!value(&out->input_file)) return false;
+    } else if (a == "--screenshot") {
+      if (!value(&out->screenshot)) return false;
+    } else if (a == "--dump-vars") {
+      if (!value(&out->dump_vars)) return false;
+    } else if (a == "--log") {
+      if (!value(&out->log_file)) return false;
+    } else if (a == "--save-dir") {
+      if (!value(&out->save_dir)) return false;
+    } else if (a == "--exe") {
+      if (!value(&out->exe)) return false;
+    } else if (a.size() > 1 && a[0] == '-') {
+      *error = "unknown option " + a;
+      return false;
+    } else if (out->game.empty()) {
+      out->game = a;
+    } else {
+      *error = "more than one game given: " + a;
+      return false;
+    }
+  }
+  return true;
+}
+
+bool ParseAnswers(const std::string& list, std::vector<int>* out, std::string* error) {
+  static const struct {
+    const char* name;
+    int id;
+  } kNames[] = {{"ok", kIdOk},         {"cancel", kIdCancel}, {"abort", kIdAbort}, {"retry", kIdRetry},
+                {"ignore", kIdIgnore}, {"yes", kIdYes},       {"no", kIdNo}};
+  std::stringstream ss(list);
+  std::string item;
+  while (std::getline(ss, item, ',')) {
+    item = Lower(item);
+    int id = 0;
+    for (const auto& n : kNames)
+      if (item == n.name) id = n.id;
+    if (!id) {
+      *error = "unknown answer \"" + item + "\" (ok, cancel, abort, retry, ignore, yes, no)";
+      return false;
+    }
+    out->push_back(id);
+  }
+  return true;
+}
+
+int KeyCodeByName(const std::string& raw) {
+  std::string n = Lower(raw);
+  static const struct {
+    const char* name;
+    int vk;
+  } kKeys[] = {{"return", kVkReturn}, {"enter", kVkReturn}, {"space", kVkSpace},  {"escape", kVkEscape},
+               {"esc", kVkEscape},    {"tab", kVkTab},      {"up", kVkUp},        {"down", kVkDown},
+               {"left", kVkLeft},     {"right", kVkRight},  {"pageup", kVkPrior}, {"pagedown", kVkNext},
+               {"shift", kVkShift},   {"control", kVkControl}, {"ctrl", kVkControl}, {"backspace", kVkBack}};
+  for (const auto& k : kKeys)
+    if (n == k.name) return k.vk;
+  if (n.size() == 1 && n[0] >= 'a' && n[0] <= 'z') return kVkA + (n[0] - 'a');
+  if (n.size() == 1 && n[0] >= '0' && n[0] <= '9') return kVk0 + (n[0] - '0');
+  if (n.size() == 7 && n.compare(0, 6, "numpad") == 0 && n[6] >= '0' && n[6] <= '9') return kVkNumpad0 + (n[6] - '0');
+  if (n.size() >= 2 && n[0] == 'f' && n[1] >= '1' && n[1] <= '9') {
+    int32_t f;
+    if (ParseInt(n.substr(1), &f) && f >= 1 && f <= 16) return kVkF1 + f - 1;
+  }
+  if (!n.empty() && n[0] >= '0' && n[0] <= '9') {
+    int32_t v;
+    if (ParseInt(n, &v) && v >= 0 && v <= 255) return v;
+  }
+  return -1;
+}
+
+bool ParseInputScript(const std::string& text, const std::string& file, std::vector<InputLine>* out,
+                      std::string* error) {
+  out->clear();
+  std::stringstream lines(text);
+  std::string line;
+  int number = 0;
+  auto fail = [&](const std::string& what) {
+    *error = file + ":" + std::to_string(number) + ": " + what;
+    return false;
+  };
+  while (std::getline(lines, line)) {
+    ++number;
+    size_t hash = line.find('#');
+    if (hash != std::string::npos) line.resize(hash);
+    std::stringstream ws(line);
+    std::vector<std::string> w;
+    for (std::string t; ws >> t;) w.push_back(t);
+    if (w.empty()) continue;
+    int64_t step;
+    if (!ParseNumber(w[0], &step) || step < 1) return fail("a line starts with the step number (1 or more)");
+    std::string what = Lower(w.size() > 1 ? w[1] : "");
+    auto add = [&](HostEventKind kind, int32_t code, int32_t x, int32_t y) {
+      InputLine l;
+      l.step = static_cast<uint64_t>(step);
+      l.event.kind = kind;
+      l.event.code = code;
+      l.event.x = x;
+      l.event.y = y;
+      out->push_back(l);
+    };
+    if (what == "key") {
+      if (w.size() != 4) return fail("expected: STEP key down|up|press KEY");
+      int vk = KeyCodeByName(w[3]);
+      if (vk < 0) return fail("unknown key " + w[3]);
+      std::string how = Lower(w[2]);
+      if (how == "down" || how == "press") add(HostEventKind::kKeyDown, vk, 0, 0);
+      if (how == "up" || how == "press") add(HostEventKind::kKeyUp, vk, 0, 0);
+      if (how != "down" && how != "up" && how != "press") return fail("key down, up or press, not " + w[2]);
+    } else if (what == "mouse") {
+      if (w.size() != 6) return fail("expected: STEP mouse down|up|click left|right|middle X Y");
+      std::string how = Lower(w[2]), button = Lower(w[3]);
+      int b = button == "left" ? kMouseLeft : button == "right" ? kMouseRight : button == "middle" ? kMouseMiddle : -1;
+      if (b < 0) return fail("mouse button left, right or middle, not " + w[3]);
+      int32_t x, y;
+      if (!ParseInt(w[4], &x) || !ParseInt(w[5], &y)) return fail("mouse position X Y must be numbers");
+      if (how != "down" && how != "up" && how != "click") return fail("mouse down, up or click, not " + w[2]);
+      if (how == "down" || how == "click") add(HostEventKind::kMouseDown, b, x, y);
+      if (how == "up" || how == "click") add(HostEventKind::kMouseUp, b, x, y);
+    } else if (what == "move") {
+      int32_t x, y;
+      if (w.size() != 4 || !ParseInt(w[2], &x) || !ParseInt(w[3], &y)) return fail("expected: STEP move X Y");
+      add(HostEventKind::kMouseMove, 0, x, y);
+    } else if (what == "wheel") {
+      int32_t d;
+      if (w.size() != 3 || !ParseInt(w[2], &d)) return fail("expected: STEP wheel DELTA");
+      add(HostEventKind::kMouseWheel, d, 0, 0);
+    } else if (what == "close") {
+      if (w.size() != 2) return fail("expected: STEP close");
+      add(HostEventKind::kClose, 0, 0, 0);
+    } else if (what == "focus") {
+      std::string how = Lower(w.size() == 3 ? w[2] : "");
+      if (how == "out") add(HostEventKind::kFocusOut, 0, 0, 0);
+      else if (how == "in") add(HostEventKind::kFocusIn, 0, 0, 0);
+      else return fail("expected: STEP focus out|in");
+    } else {
+      return fail("unknown input \"" + (w.size() > 1 ? w[1] : std::string()) + "\"");
+    }
+  }
+  // Delivered in step order; lines of one step keep their order.
+  std::stable_sort(out->begin(), out->end(), [](const InputLine& a, const InputLine& b) { return a.step < b.step; });
+  return true;
+}
+
+std::string FindDemoDir(const std::string& argv0) {
+  std::vector<std::string> candidates;
+  char self[4096];
+  ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+  std::string bin = n > 0 ? std::string(self, static_cast<size_t>(n)) : argv0;
+  std::string dir = bin.substr(0, bin.rfind('/') + 1);
+  candidates.push_back(dir + "demo");               // beside the binary
+  candidates.push_back(dir + "../demo");            // build/ in the source tree
+  candidates.push_back(dir + "../share/qelbo/demo");  // installed
+#ifdef QELBO_SOURCE_DIR
+  candidates.push_back(std::string(QELBO_SOURCE_DIR) + "/demo");
+#endif
+  for (const std::string& c : candidates) {
+    struct stat st;
+    if (stat(c.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return c;
+  }
+  return {};
+}
+
+int RunPlayer(const PlayerOptions& opt, HostFactory window_host) {
+  auto engine = std::make_unique<Engine>();
+  Engine& e = *engine;
+  e.log.stderr_level = LogLevel::kWarn;
+  if (!opt.log_file.empty() && !LogOpenFile(e.log, opt.log_file)) {
+    std::fprintf(stderr, "qelbo: cannot write the log %s\n", opt.log_file.c_str());
+    return kExitNoStart;
+  }
+  std::vector<InputLine> input;
+  if (!opt.input_file.empty()) {
+    std::string text, error;
+    if (!ReadText(opt.input_file, &text)) {
+      LogWrite(e.log, LogLevel::kError, "cannot read the input file %s", opt.input_file.c_str());
+      return kExitNoStart;
+    }
+    if (!ParseInputScript(text, opt.input_file, &input, &error)) {
+      LogWrite(e.log, LogLevel::kError, "%s", error.c_str());
+      return kExitNoStart;
+    }
+  }
+  std::string why;
+  if (!LocateGame(opt.game, opt.exe, &e.runtime.game, &why)) {
+    LogWrite(e.log, LogLevel::kError, "%s", why.c_str());
+    return kExitNoStart;
+  }
+  e.storage.game_dir = e.runtime.game.dir;
+  e.storage.save_dir = opt.save_dir.empty() ? e.runtime.game.dir : opt.save_dir;
+
+  std::unique_ptr<Host> host;
+  if (!opt.headless && window_host) {
+    host = window_host(&e.log);
+    if (!host) LogWrite(e.log, LogLevel::kWarn, "no display: playing headless");
+  } else if (!opt.headless) {
+    LogWrite(e.log, LogLevel::kWarn, "no window backend: playing headless");
+  }
+  HeadlessHost* headless = nullptr;
+  if (!host) {
+    auto h = std::make_unique<HeadlessHost>();
+    h->log = &e.log;
+    headless = h.get();
+    host = std::move(h);
+  }
+  e.host = host.get();
+  if (headless)
+    for (int a : opt.answers) headless->QueueAnswer(a);
+  if (opt.trace) EnableTrace(e);
+
+  RunEnd end{opt};
+  PlayerClient client(e, opt, input, headless, end);
+  if (headless) {
+    headless->before_tick = [&client](HeadlessHost& h, uint64_t n) { client.Inject(h, n + 1); };
+  }
+  int code = WinMain(e, client);
+  int status;
+  const char* how;
+  if (code == kStartFailed) {
+    status = kExitNoStart;
+    how = "start-up failed";
+  } else if (client.TickLimitHit()) {
+    status = kExitTickLimit;
+    how = "the tick limit ran out";
+  } else if (e.runtime.fatal_error) {
+    status = kExitFatal;
+    how = "fatal stop after an error box";
+  } else {
+    status = kExitEnded;
+    how = "the game ended";
+  }
+  if (code != kStartFailed) WriteOutputs(e, *e.host, headless, end);
+  Shutdown(e);
+  LogWrite(e.log, LogLevel::kInfo, "end: %s after %llu steps, exit status %d", how,
+           static_cast<unsigned long long>(e.runtime.steps), status);
+  LogClose(e.log);
+  return status;
+}

@@ -1,0 +1,64 @@
+// The player: one game from its directory, in a window or headless, with
+// scripted input and box answers, and what the run leaves behind (exit
+// status, screenshot, variables, log).
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/host.h"
+
+struct Engine;
+struct Logger;
+
+enum PlayerExit : int {
+  kExitEnded = 0,      // end, end_of_text, or the game closed its window
+  kExitFatal = 1,      // stopped after an error box
+  kExitNoStart = 2,    // bad usage, or start-up failed
+  kExitTickLimit = 3,  // --ticks ran out first
+};
+
+// One line of an --input file: delivered just before engine step `step`
+// (the first step is 1).
+struct InputLine {
+  uint64_t step = 0;
+  HostEvent event;
+};
+
+struct PlayerOptions {
+  std::string game;  // directory, executable or .cfg; empty: the demo
+  std::string exe;
+  bool headless = false;
+  int64_t ticks = -1;  // -1: no limit
+  std::string input_file, screenshot, dump_vars, log_file, save_dir;
+  std::vector<int> answers;
+  bool trace = false;
+  bool help = false, version = false;
+  // For tests: called when the run ends, before the engine shuts down.
+  std::function<void(Engine&, Host&)> at_end;
+};
+
+using HostFactory = std::unique_ptr<Host> (*)(Logger* log);
+
+// Command-line parsing; false with `error` for bad usage.
+bool ParsePlayerArgs(int argc, const char* const* argv, PlayerOptions* out, std::string* error);
+const char* PlayerUsage();
+
+// The --input grammar (docs/headless.md); errors as "FILE:LINE: what".
+bool ParseInputScript(const std::string& text, const std::string& file, std::vector<InputLine>* out,
+                      std::string* error);
+// "retry,cancel,ok" to box results.
+bool ParseAnswers(const std::string& list, std::vector<int>* out, std::string* error);
+// A key name of the --input grammar (or a number) to a virtual-key code, -1 if unknown.
+int KeyCodeByName(const std::string& name);
+
+// Plays the game. `window_host` makes the windowed host (null when there
+// is no display); without it, or with --headless, the run is headless.
+int RunPlayer(const PlayerOptions& options, HostFactory window_host);
+
+// The bundled demo's directory relative to the player binary `argv0`, or
+// empty when it is not there.
+std::string FindDemoDir(const std::string& argv0);

@@ -1,0 +1,75 @@
+#include "runtime/run_modes.h"
+
+#include "platform/host.h"
+#include "platform/vk.h"
+#include "runtime/engine.h"
+#include "script/events.h"
+#include "script/executor.h"
+
+namespace {
+
+// The steps of EngineTick, in order. Volume fades, the status panel,
+// animations and the palette fade join after the timer event as their
+// subsystems arrive.
+int (*const kTickSteps[])(Engine&) = {
+    TimerEventTick,  // the timer event every (period + 2)-th tick
+};
+
+int TimedWait(Engine& e) {
+  if (TickForWait(e)) return 1;
+  if (e.host->TimeMs() >= e.runtime.wait_deadline) PopMode(e);
+  return 0;
+}
+
+// wait_until stores its end (T + 1000 ms) in WaitDeadline; once it has
+// passed, the script goes on in the same step.
+int AbsoluteWait(Engine& e) {
+  if (TickForWait(e)) return 1;
+  if (e.host->TimeMs() > e.runtime.wait_deadline) {
+    if (!PopMode(e)) return 1;
+    if (e.runtime.modes.run_mode == 0) return RunModeExecute(e);
+  }
+  return 0;
+}
+
+int ReleaseWait(Engine& e) {
+  RuntimeState& r = e.runtime;
+  if (r.release_flag & 1) {
+    PopMode(e);
+    return 0;
+  }
+  const int keys[] = {kVkReturn, kVkSpace, kVkEscape, kVkControl, kVkNumpad0,
+                      r.window.primary_button, r.window.secondary_button, kVkMButton};
+  for (int k : keys)
+    if (e.host->KeyIsDown(k)) return 0;
+  r.release_flag |= 1;
+  return 0;
+}
+
+}  // namespace
+
+int EngineTick(Engine& e) {
+  for (auto step : kTickSteps)
+    if (!step(e) || e.runtime.stopping) return 0;
+  return 1;
+}
+
+int TickForWait(Engine& e) {
+  int32_t top = e.runtime.modes.top;
+  if (!EngineTick(e)) return 1;
+  return e.runtime.modes.top != top ? 1 : 0;
+}
+
+int RunModeExecute(Engine& e) {
+  if (!EngineTick(e)) return 1;
+  return RunSlice(e);
+}
+
+void RegisterRunModes(Engine& e) {
+  SetRunModeHandler(e, 0, RunModeExecute);  // execute the script
+  // Mode 1 has no handler: a modal box halts everything.
+  SetRunModeHandler(e, 4, TimedWait);       // wait, text pauses
+  SetRunModeHandler(e, 8, AbsoluteWait);    // wait_until
+  SetRunModeHandler(e, 11, ReleaseWait);    // after modal boxes and dialogs
+  SetRunModeHandler(e, 12, ReleaseWait);    // wait_release
+}

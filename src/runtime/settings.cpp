@@ -1,0 +1,306 @@
+#include "runtime/settings.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "platform/text_codec.h"
+#include "runtime/pe_strings.h"
+#include "runtime/runtime_state.h"
+
+const int kCfgLineSetting[18] = {1, 2, 3, 4, 5, 6, 7, 8, 18, 9, 10, 11, 12, 13, 14, 15, 16, 17};
+
+const char* const kBuiltinSettings[18] = {
+    "MOLPE",
+    "640",
+    "480",
+    "22000",
+    "30096",
+    "INIT.SO4",
+    "MOLPE.DAT",
+    "MOLPE.LST",
+    "2:\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\MOLPE.EXE\\Path",
+    "1280",
+    "960",
+    "MOLPE.VER",
+    "1280",
+    "960",
+    "2:\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\MOLPE.EXE\\CDROM",
+    "MOLPE(MOLPE)",
+    "ＣＤ－ＲＯＭの入っているドライブを指定して下さい。",
+    "MOLPE.TAG",
+};
+
+namespace {
+
+// Text for the settings buffers: names on a Linux disk are UTF-8 where
+// they are valid UTF-8, otherwise taken as CP932 bytes.
+bool ValidUtf8(const std::string& s) {
+  for (size_t i = 0; i < s.size();) {
+    unsigned char c = static_cast<unsigned char>(s[i]);
+    size_t n = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
+    if (n == 0 || i + n > s.size()) return false;
+    for (size_t k = 1; k < n; ++k)
+      if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return false;
+    i += n;
+  }
+  return true;
+}
+
+std::string DiskNameToCp932(const std::string& s) { return ValidUtf8(s) ? Utf8ToCp932(s) : s; }
+
+std::string Lower(std::string s) {
+  for (char& c : s)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return s;
+}
+
+bool EndsWithNoCase(const std::string& s, const char* tail) {
+  size_t n = std::strlen(tail);
+  return s.size() >= n && Lower(s.substr(s.size() - n)) == tail;
+}
+
+bool IsDir(const std::string& p) {
+  struct stat st;
+  return stat(p.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool IsFile(const std::string& p) {
+  struct stat st;
+  return stat(p.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+std::vector<std::string> ListDir(const std::string& dir) {
+  std::vector<std::string> names;
+  if (DIR* d = opendir(dir.c_str())) {
+    while (dirent* ent = readdir(d)) {
+      std::string n = ent->d_name;
+      if (n != "." && n != ".." && IsFile(dir + n)) names.push_back(n);
+    }
+    closedir(d);
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// The file of `dir` named `name` without regard to case, or empty.
+std::string FindNoCase(const std::string& dir, const std::vector<std::string>& names, const std::string& name) {
+  for (const std::string& n : names)
+    if (Lower(n) == Lower(name)) return dir + n;
+  return {};
+}
+
+std::string StemOf(const std::string& file) {
+  size_t slash = file.rfind('/');
+  std::string n = slash == std::string::npos ? file : file.substr(slash + 1);
+  size_t dot = n.rfind('.');
+  return dot == std::string::npos ? n : n.substr(0, dot);
+}
+
+std::string BaseNameOf(const std::string& file) {
+  size_t slash = file.rfind('/');
+  std::string n = slash == std::string::npos ? file : file.substr(slash + 1);
+  size_t dot = n.find('.');
+  return DiskNameToCp932(dot == std::string::npos ? n : n.substr(0, dot));
+}
+
+bool ReadWholeFile(const std::string& path, std::vector<uint8_t>* out, size_t limit) {
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return false;
+  out->clear();
+  uint8_t buf[65536];
+  size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) {
+    if (out->size() + n > limit) {
+      std::fclose(f);
+      return false;
+    }
+    out->insert(out->end(), buf, buf + n);
+  }
+  std::fclose(f);
+  return true;
+}
+
+bool HasStringTable(const std::string& exe) {
+  std::vector<uint8_t> img;
+  PeStringTable t;
+  std::string why;
+  return ReadWholeFile(exe, &img, size_t{1} << 30) && ReadPeStringTable(img.data(), img.size(), &t, &why) &&
+         t.count(1) != 0;
+}
+
+void Store(Settings* s, int n, const char* src, size_t len) {
+  size_t cap = static_cast<size_t>(SettingBufferSize(n)) - 1;
+  if (len > cap) len = cap;
+  std::memcpy(s->value[n], src, len);
+  s->value[n][len] = 0;
+}
+
+}  // namespace
+
+int SettingBufferSize(int n) {
+  // Settings 6, 7, 8, 9 and 18 are file names and paths of 260 bytes; the
+  // others 256.
+  return n == 6 || n == 7 || n == 8 || n == 9 || n == 18 ? 260 : 256;
+}
+
+bool LocateGame(const std::string& arg, const std::string& exe, GameLocation* out, std::string* why) {
+  *out = GameLocation{};
+  std::string dir, exe_path, cfg_path;
+  if (IsDir(arg)) {
+    dir = arg;
+    if (dir.empty() || dir.back() != '/') dir += '/';
+  } else if (IsFile(arg)) {
+    size_t slash = arg.rfind('/');
+    dir = slash == std::string::npos ? "./" : arg.substr(0, slash + 1);
+    if (EndsWithNoCase(arg, ".cfg")) cfg_path = arg;
+    else exe_path = arg;
+  } else {
+    *why = "no game at " + arg;
+    return false;
+  }
+  std::vector<std::string> names = ListDir(dir);
+  if (!exe.empty()) {
+    exe_path = FindNoCase(dir, names, exe);
+    if (exe_path.empty()) {
+      *why = "no executable " + exe + " in " + dir;
+      return false;
+    }
+  }
+  if (exe_path.empty() && cfg_path.empty()) {
+    // The executable with a .cfg beside it, else the one with a string table,
+    // else a lone .cfg.
+    std::vector<std::string> exes, cfgs;
+    for (const std::string& n : names) {
+      if (EndsWithNoCase(n, ".exe")) exes.push_back(dir + n);
+      if (EndsWithNoCase(n, ".cfg")) cfgs.push_back(dir + n);
+    }
+    for (const std::string& x : exes)
+      if (exe_path.empty() && !FindNoCase(dir, names, StemOf(x) + ".cfg").empty()) exe_path = x;
+    for (const std::string& x : exes)
+      if (exe_path.empty() && HasStringTable(x)) exe_path = x;
+    if (exe_path.empty() && cfgs.size() == 1) cfg_path = cfgs[0];
+  }
+  if (!exe_path.empty() && cfg_path.empty()) cfg_path = FindNoCase(dir, names, StemOf(exe_path) + ".cfg");
+  out->dir = dir;
+  out->exe_path = exe_path;
+  out->cfg_path = cfg_path;
+  out->base_name = !exe_path.empty() ? BaseNameOf(exe_path) : !cfg_path.empty() ? BaseNameOf(cfg_path) : "MOLPE";
+  return true;
+}
+
+bool ReadSettingSources(const GameLocation& game, Settings* out, std::string* why) {
+  *out = Settings{};
+  if (!game.cfg_path.empty()) {
+    std::vector<uint8_t> bytes;
+    if (!ReadWholeFile(game.cfg_path, &bytes, size_t{1} << 20)) {
+      *why = "cannot read " + game.cfg_path;
+      return false;
+    }
+    size_t p = 0;
+    for (int line = 0; line < kSettingCount && p < bytes.size(); ++line) {
+      size_t end = p;
+      while (end < bytes.size() && bytes[end] != '\n') ++end;
+      Store(out, kCfgLineSetting[line], reinterpret_cast<const char*>(bytes.data() + p), end - p);
+      p = end + 1;
+    }
+    return true;
+  }
+  if (!game.exe_path.empty()) {
+    std::vector<uint8_t> img;
+    if (!ReadWholeFile(game.exe_path, &img, size_t{1} << 30)) {
+      *why = "cannot read " + game.exe_path;
+      return false;
+    }
+    PeStringTable table;
+    if (!ReadPeStringTable(img.data(), img.size(), &table, why)) {
+      *why = game.exe_path + ": " + *why;
+      return false;
+    }
+    for (int n = 1; n <= kSettingCount; ++n) {
+      auto it = table.find(static_cast<uint32_t>(n));
+      if (it == table.end()) {
+        *why = game.exe_path + ": string table entry " + std::to_string(n) + " is missing";
+        return false;
+      }
+      std::string s = Utf8ToCp932(Utf16ToUtf8(it->second));
+      Store(out, n, s.data(), s.size());
+    }
+    return true;
+  }
+  for (int n = 1; n <= kSettingCount; ++n) Store(out, n, kBuiltinSettings[n - 1], std::strlen(kBuiltinSettings[n - 1]));
+  return true;
+}
+
+void TrimSettings(Settings* s, const std::string& base_name) {
+  for (int n = 1; n <= kSettingCount; ++n) {
+    char* v = s->value[n];
+    size_t cap = static_cast<size_t>(SettingBufferSize(n)) - 1;
+    std::string out;
+    for (size_t i = 0; v[i] && static_cast<uint8_t>(v[i]) >= 0x20; ++i) {
+      if (IsCp932Lead(v[i]) && v[i + 1]) {
+        out += v[i];
+        out += v[++i];
+      } else if (v[i] == '*') {
+        out += base_name;
+      } else {
+        out += v[i];
+      }
+    }
+    // A cut never splits a double-byte character.
+    if (out.size() > cap) {
+      size_t keep = 0;
+      for (size_t i = 0; i < out.size();) {
+        size_t w = IsCp932Lead(out[i]) && i + 1 < out.size() ? 2 : 1;
+        if (i + w > cap) break;
+        i += w;
+        keep = i;
+      }
+      out.resize(keep);
+    }
+    std::memset(v, 0, kSettingBuffer);
+    std::memcpy(v, out.data(), out.size());
+  }
+}
+
+int32_t SettingNumber(const Settings& s, int n) {
+  const char* p = s.value[n];
+  while (*p == ' ' || *p == '\t') ++p;
+  bool neg = false;
+  if (*p == '+' || *p == '-') neg = *p++ == '-';
+  int64_t v = 0;
+  while (*p >= '0' && *p <= '9') {
+    v = v * 10 + (*p++ - '0');
+    if (v > INT32_MAX) v = int64_t{INT32_MAX} + 1;  // saturate; validation refuses it
+  }
+  v = neg ? -v : v;
+  return v > INT32_MAX ? INT32_MAX : v < INT32_MIN ? INT32_MIN : static_cast<int32_t>(v);
+}
+
+bool SettingEmpty(const Settings& s, int n) { return static_cast<uint8_t>(s.value[n][0]) < 0x20; }
+
+bool ValidateSettings(const Settings& s, std::string* why) {
+  // Surface sizes: at least 1 pixel, at most what a surface can hold.
+  static const int kSizes[] = {2, 3, 10, 11, 13, 14};
+  for (int n : kSizes) {
+    int32_t v = SettingNumber(s, n);
+    if (v < 1 || v > 16384) {
+      *why = "setting " + std::to_string(n) + " is not a size from 1 to 16384";
+      return false;
+    }
+  }
+  int64_t saved = SettingNumber(s, 4), extra = SettingNumber(s, 5);
+  if (saved < 0 || extra < 0) {
+    *why = "a variable count (setting 4 or 5) is negative";
+    return false;
+  }
+  if (2000 + saved + extra > kMaxVariables) {
+    *why = "settings 4 and 5 ask for more than " + std::to_string(kMaxVariables) + " variables";
+    return false;
+  }
+  return true;
+}

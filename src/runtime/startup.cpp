@@ -1,0 +1,244 @@
+#include "runtime/startup.h"
+
+#include <strings.h>
+
+#include <cstring>
+#include <string>
+
+#include "platform/logger.h"
+#include "runtime/engine.h"
+#include "runtime/error_box.h"
+#include "runtime/geometry.h"
+#include "runtime/run_modes.h"
+#include "runtime/settings.h"
+#include "runtime/shutdown.h"
+#include "runtime/trace.h"
+#include "script/calls.h"
+#include "script/command_table.h"
+#include "script/variables.h"
+#include "storage/archive.h"
+#include "storage/file_access.h"
+#include "storage/load_file.h"
+#include "storage/registry.h"
+
+namespace {
+
+constexpr int kEngineTimerId = 100;
+constexpr uint32_t kEngineTimerPeriod = 16;
+
+// A start-up step: 1 success, 0 failure (logged by the step).
+struct Step {
+  const char* name;
+  int (*run)(Engine&);
+};
+
+int Fail(Engine& e, const char* step, const std::string& why) {
+  LogWrite(e.log, LogLevel::kError, "start-up: %s: %s", step, why.c_str());
+  return 0;
+}
+
+// --- InitPre ---------------------------------------------------------------
+
+int ReadSettings(Engine& e) {
+  std::string why;
+  RuntimeState& r = e.runtime;
+  r.game.source.clear();
+  if (!ReadSettingSources(r.game, &r.settings, &why)) return Fail(e, "settings", why);
+  TrimSettings(&r.settings, r.game.base_name);
+  if (!ValidateSettings(r.settings, &why)) return Fail(e, "settings", why);
+  r.game.source = !r.game.cfg_path.empty() ? "cfg" : !r.game.exe_path.empty() ? "exe" : "builtin";
+  std::memcpy(e.script.calls.current_script_name, r.settings.value[6], kScriptNameBuffer);
+  LogWrite(e.log, LogLevel::kInfo, "start-up: settings from %s, caption \"%s\"", r.game.source.c_str(),
+           r.settings.value[1]);
+  return 1;
+}
+
+int MouseButtons(Engine& e) {
+  // The host reports the primary button as the left one.
+  e.runtime.window.primary_button = 1;
+  e.runtime.window.secondary_button = 2;
+  e.runtime.window.buttons_swapped = 0;
+  return 1;
+}
+
+int MainSurfaceSize(Engine& e) {
+  e.runtime.window.surface_w = SettingNumber(e.runtime.settings, 2);
+  e.runtime.window.surface_h = SettingNumber(e.runtime.settings, 3);
+  e.runtime.window.zoom_x = e.runtime.window.zoom_y = 100;
+  return 1;
+}
+
+int ModesAndHandlers(Engine& e) {
+  ResetModes(e);
+  ResetArrayBase(e.script.vars);
+  RegisterRunModes(e);
+  return 1;
+}
+
+int Reset(Engine& e) {
+  EngineReset(e);
+  return 1;
+}
+
+// The order of InitPre. The text font, the window table, the array bases,
+// the blit and effect state join as their subsystems arrive.
+const Step kInitPre[] = {
+    {"settings", ReadSettings},             // settings 1-18, trimmed, '*' replaced; CurrentScriptName
+    {"mouse buttons", MouseButtons},        // PrimaryButton, SecondaryButton
+    {"main surface", MainSurfaceSize},      // window 0: settings 2 and 3
+    {"run modes", ModesAndHandlers},        // ResetModes, ArrayBase, run-mode handlers
+    {"engine reset", Reset},                // EngineReset
+};
+
+// --- InitNext --------------------------------------------------------------
+
+int VarTable(Engine& e) {
+  const Settings& st = e.runtime.settings;
+  if (!AllocateVarTable(e, SettingNumber(st, 4), SettingNumber(st, 5))) return Fail(e, "variables", "no memory");
+  return 1;
+}
+
+int ClearNames(Engine& e) {
+  CallState& c = e.script.calls;
+  c.gosub_name[0] = c.lib_name[0] = 0;
+  for (EventRequest& r : e.script.events.request) r.name[0] = 0;
+  for (GosubEntry& g : c.gosub) g = GosubEntry{};
+  return 1;
+}
+
+int DataDirectories(Engine& e) {
+  e.storage.game_dir = e.runtime.game.dir;
+  InitDataDirs(e);
+  if (!ReadDataDirsFromRegistry(e)) return Fail(e, "data directories", "the install location cannot be read");
+  return 1;
+}
+
+// Settings 7, 8 and 18: "EXE" for an archive appended to the executable,
+// otherwise the list form when 7 and 8 are given.
+int Archive(Engine& e) {
+  const Settings& s = e.runtime.settings;
+  if (strcasecmp(s.value[7], "EXE") == 0) {
+    const std::string& exe = e.runtime.game.exe_path;
+    std::string name = exe.substr(exe.rfind('/') + 1);
+    if (exe.empty() || !OpenArchiveAppended(e, name.c_str()))
+      return Fail(e, "archive", "no archive appended to the executable");
+    return 1;
+  }
+  if (SettingEmpty(s, 7) || SettingEmpty(s, 8)) return 1;
+  if (!OpenArchive(e, s.value[7], s.value[8], SettingEmpty(s, 18) ? nullptr : s.value[18], false))
+    return Fail(e, "archive", std::string("cannot open ") + s.value[7]);
+  return 1;
+}
+
+int FirstScript(Engine& e) {
+  CallState& c = e.script.calls;
+  c.level = 0;
+  TextRef t = LoadScriptText(e, c.current_script_name);
+  if (!t) return Fail(e, "first script", std::string(c.current_script_name) + " cannot be loaded");
+  c.gosub[0] = GosubEntry{t, 0};
+  SetCurrentText(e.script.exec, std::move(t), 0);
+  ScriptReset(e);
+  return 1;
+}
+
+// load_game has applied the saved image: the engine starts over with the
+// saved script, at its first instruction.
+int FinishLoadGame(Engine& e) {
+  EngineReset(e);
+  return LoadMainScript(e) == 1 ? 0 : -1;
+}
+
+int Commands(Engine& e) {
+  InitCommandTable(e);
+  InstallTrace(e);
+  e.storage.finish_load_game = FinishLoadGame;
+  return 1;
+}
+
+int ClearLibraries(Engine& e) {
+  for (TextRef& t : e.script.calls.lib) t.reset();
+  return 1;
+}
+
+int EngineTimer(Engine& e) {
+  while (!e.host->SetTimer(kEngineTimerId, kEngineTimerPeriod)) {
+    int a = e.host->MessageBox("タイマーが使用できません", e.runtime.settings.value[1], kBoxRetryCancel | kBoxIconWarning);
+    if (a != kIdRetry) return Fail(e, "timer", "no timer");
+  }
+  return 1;
+}
+
+// The order of InitNext. The archive, the palette, the text window, window
+// 0's surface, the menu and the selection surfaces join as their subsystems
+// arrive.
+const Step kInitNext[] = {
+    {"variables", VarTable},               // VarTable and its defaults
+    {"names", ClearNames},                 // event and nested-text names, GosubTextStack
+    {"data directories", DataDirectories}, // ExeDir; install and CD-ROM directories (settings 9, 15)
+    {"archive", Archive},                  // settings 7, 8, 18
+    {"first script", FirstScript},         // INIT.SO4 into level 0, ScriptReset
+    {"command table", Commands},           // InitCommandTable; the restart of load_game
+    {"libraries", ClearLibraries},         // LibTable
+    {"engine timer", EngineTimer},         // timer 100, 16 ms
+};
+
+template <size_t N>
+int RunSteps(Engine& e, const Step (&steps)[N]) {
+  for (const Step& s : steps) {
+    if (!s.run(e)) {
+      LogWrite(e.log, LogLevel::kError, "start-up: step \"%s\" failed", s.name);
+      return 0;
+    }
+  }
+  return 1;
+}
+
+}  // namespace
+
+int InitPre(Engine& e) { return RunSteps(e, kInitPre); }
+
+int InitNext(Engine& e) { return RunSteps(e, kInitNext); }
+
+void EngineReset(Engine& e) {
+  RefreshFrameMetrics(e);
+  ScriptReset(e);
+  // Blit, text drawing and save-snapshot state, hot areas and animation join
+  // here as their subsystems arrive.
+  RuntimeState& r = e.runtime;
+  r.wheel_map_enabled = 0;
+  EventState& ev = e.script.events;
+  for (int32_t& w : ev.wait_key) w = 0;
+  r.auto_advance = 0;
+  ev.last_advance_key = 0;
+  ev.last_select_input = 0;
+  e.script.exec.continuous_run = 0;
+  for (uint8_t& f : ev.key_filter) f = 0;
+  r.click_on_press = 0;
+  r.activation_handling = 1;
+  e.script.exec.pending_entries = 0;
+  ev.deferred_count = 0;
+}
+
+int WinMain(Engine& e, HostClient& client) {
+  e.script.calls.current_script_name[0] = 0;
+  if (!InitPre(e)) {
+    e.host->MessageBox("初期化に失敗しました(InitPre)", "qelbo", kBoxOk | kBoxIconWarning);
+    Shutdown(e);
+    return kStartFailed;
+  }
+  const MainWindowState& w = e.runtime.window;
+  if (!e.host->CreateMainWindow(e.runtime.settings.value[1], w.surface_w, w.surface_h)) {
+    LogWrite(e.log, LogLevel::kError, "start-up: the main window cannot be created");
+    Shutdown(e);
+    return kStartFailed;
+  }
+  e.runtime.window.stored_w = w.surface_w;
+  e.runtime.window.stored_h = w.surface_h;
+  e.host->ShowMainWindow();
+  if (!InitNext(e)) {
+    e.host->MessageBox("初期化に失敗しました(InitNext)", e.runtime.settings.value[1], kBoxOk | kBoxIconWarning);
+    Shutdown(e);
+    return kStartFailed;
+  }
+  return e.host->RunMessageLoop(client);
+}

@@ -1,0 +1,20 @@
+// Start-up in two stages around the main window, and the engine reset.
+#pragma once
+
+#include "platform/host.h"
+
+struct Engine;
+
+// Settings, tables that need no window, the engine reset. 1 or 0; the
+// reason of a failure is logged.
+int InitPre(Engine& e);
+// Variables, the first script, the command table, the engine timer. 1 or 0.
+int InitNext(Engine& e);
+// The state every script run starts from (also after loading a save game).
+void EngineReset(Engine& e);
+
+// The player's start: InitPre, the main window, InitNext, then the message
+// loop with `client` (which passes events on to MainWndProc). Returns the
+// loop's exit code, or kStartFailed when start-up failed (its box shown).
+constexpr int kStartFailed = -1;
+int WinMain(Engine& e, HostClient& client);

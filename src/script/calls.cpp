@@ -1,0 +1,149 @@
+#include "script/calls.h"
+
+#include <cstring>
+#include <string>
+
+#include "platform/host.h"
+#include "runtime/engine.h"
+#include "runtime/error_box.h"
+#include "script/fault.h"
+#include "storage/load_file.h"
+
+namespace {
+
+// Errors outside a handler (event entry): box, stop.
+int Fail(Engine& e, const char* text) {
+  if (e.script.exec.fault) return 0;
+  ErrorBox(e, text, kBoxOk | kBoxIconWarning);
+  FatalStop(e);
+  return 0;
+}
+
+const TextRef& LevelText(const Engine& e) { return e.script.calls.gosub[e.script.calls.level].text; }
+
+// Remembers the text of a return position when it is not the text of its
+// level, so that the return comes back to it.
+void NoteCallerText(Engine& e) {
+  CallState& c = e.script.calls;
+  const TextRef& cur = e.script.exec.text;
+  if (cur == LevelText(e) || c.text_return_count >= kTextReturns) return;
+  c.text_return[c.text_return_count++] = TextReturn{c.soc_top - 1, cur};
+}
+
+// The text recorded for SocStack entry `index`, or null.
+TextRef TakeCallerText(Engine& e, int32_t index) {
+  CallState& c = e.script.calls;
+  while (c.text_return_count > 0 && c.text_return[c.text_return_count - 1].soc_index > index)
+    c.text_return[--c.text_return_count].text.reset();
+  if (c.text_return_count == 0 || c.text_return[c.text_return_count - 1].soc_index != index) return nullptr;
+  TextRef t = std::move(c.text_return[--c.text_return_count].text);
+  return t;
+}
+
+}  // namespace
+
+int SocPush(Engine& e, int32_t value) {
+  CallState& c = e.script.calls;
+  if (c.soc_top >= kSocStackSize) return Fail(e, "SocStack が overflow しました");
+  c.soc[c.soc_top++] = value;
+  return 1;
+}
+
+int SocPop(Engine& e, int32_t* value) {
+  CallState& c = e.script.calls;
+  if (c.soc_top <= 0) return Fail(e, "SocStack が overflow しました");
+  *value = c.soc[--c.soc_top];
+  return 1;
+}
+
+TextRef LoadScriptText(Engine& e, const char* name) {
+  auto t = std::make_shared<ScriptText>();
+  if (!LoadFile(e, name, t->bytes, 0)) return nullptr;
+  t->name = name;
+  return t;
+}
+
+int LoadMainScript(Engine& e) {
+  CallState& c = e.script.calls;
+  for (GosubEntry& g : c.gosub) g = GosubEntry{};
+  c.level = 0;
+  for (TextReturn& r : c.text_return) r.text.reset();
+  c.text_return_count = 0;
+  TextRef t = LoadScriptText(e, c.current_script_name);
+  if (!t) {
+    SetCurrentText(e.script.exec, nullptr, 0);
+    std::string text = std::string(c.current_script_name) + "(so4 file) が読み込めません";
+    return ScriptFault(e, text.c_str());
+  }
+  c.gosub[0].text = t;
+  SetCurrentText(e.script.exec, std::move(t), 0);
+  return 1;
+}
+
+void ScriptReset(Engine& e) {
+  e.script.calls.soc_top = 0;
+  for (TextReturn& r : e.script.calls.text_return) r.text.reset();
+  e.script.calls.text_return_count = 0;
+  for (int id : {kMenuEvent, kTimerEvent, kKeyEvent}) {
+    EventRequest& r = e.script.events.request[id];
+    if (r.kind == kEventAddress) {
+      r.kind = kEventOff;
+      r.text.reset();
+    }
+  }
+  ResetModes(e);
+}
+
+int EnterEventAt(Engine& e, const TextRef& text, uint32_t offset) {
+  ExecState& x = e.script.exec;
+  if (!text || offset >= text->bytes.size()) return Fail(e, "event の飛び先がありません");
+  if (!SocPush(e, static_cast<int32_t>(x.pc))) return 0;
+  NoteCallerText(e);
+  ++x.pending_entries;
+  SetCurrentText(x, text, offset);
+  return PushMode(e, 0);
+}
+
+int EnterEventFile(Engine& e, const char* name) {
+  ExecState& x = e.script.exec;
+  CallState& c = e.script.calls;
+  if (!SocPush(e, static_cast<int32_t>(x.pc))) return 0;
+  NoteCallerText(e);
+  ++x.pending_entries;
+  if (c.level + 1 >= kGosubLevels) return Fail(e, "gosub text の stack が足りません");
+  TextRef t = LoadScriptText(e, name);
+  if (!t) return Fail(e, "so4 file が読み込めません");
+  ++c.level;
+  c.gosub[c.level] = GosubEntry{t, 0};
+  SetCurrentText(x, std::move(t), 0);
+  return PushMode(e, 0);
+}
+
+int PopReturn(Engine& e, ReturnKind kind) {
+  bool leave_text = kind == ReturnKind::kLeaveText;
+  CallState& c = e.script.calls;
+  if (leave_text && c.level <= 0) return ScriptFault(e, "gosub text の stack が足りません");
+  if (c.soc_top <= 0) return ScriptFault(e, "SocStack が overflow しました");
+  int32_t index = c.soc_top - 1;
+  int32_t offset = c.soc[--c.soc_top];
+  if (leave_text) {
+    c.gosub[c.level] = GosubEntry{};  // frees the text unless a library or an event holds it
+    --c.level;
+  }
+  TextRef text = TakeCallerText(e, index);
+  if (!text) text = kind == ReturnKind::kInText ? e.script.exec.text : LevelText(e);
+  if (!text || offset < 0 || static_cast<size_t>(offset) >= text->bytes.size())
+    return ScriptFault(e, "SocStack の戻り先がテキストの外です");
+  SetCurrentText(e.script.exec, std::move(text), static_cast<uint32_t>(offset));
+  return 1;
+}
+
+void FreeTexts(Engine& e) {
+  CallState& c = e.script.calls;
+  for (GosubEntry& g : c.gosub) g = GosubEntry{};
+  for (TextRef& t : c.lib) t.reset();
+  for (TextReturn& r : c.text_return) r.text.reset();
+  c.text_return_count = 0;
+  for (EventRequest& r : e.script.events.request) r.text.reset();
+  SetCurrentText(e.script.exec, nullptr, 0);
+}

@@ -1,0 +1,214 @@
+#include "script/input.h"
+
+#include "platform/host.h"
+#include "platform/logger.h"
+#include "platform/vk.h"
+#include "runtime/engine.h"
+#include "script/events.h"
+
+namespace {
+
+bool KeyEventOn(const Engine& e) { return e.script.events.request[kKeyEvent].kind != kEventOff; }
+
+void EnterKeyEvent(Engine& e, int32_t code, int32_t kind) { RequestEvent(e, kKeyEvent, code, kind); }
+
+void SelectKey(Engine& e, int32_t vk, int32_t up) {
+  e.script.events.last_select_input = vk;
+  if (e.script.events.hooks.select_key) e.script.events.hooks.select_key(e, vk, up);
+}
+
+void SelectMouse(Engine& e, int32_t what, int32_t n, int32_t x, int32_t y) {
+  if (e.script.events.hooks.select_mouse) e.script.events.hooks.select_mouse(e, what, n, x, y);
+}
+
+bool HotArea(Engine& e, int32_t what, int32_t n, int32_t x, int32_t y) {
+  return e.script.events.hooks.hot_area && e.script.events.hooks.hot_area(e, what, n, x, y);
+}
+
+bool WaitKey(const Engine& e, int32_t vk) { return vk >= 0 && vk < 256 && e.script.events.wait_key[vk] == 1; }
+
+// The key a keypad digit stands for in a page wait.
+int32_t KeypadMeaning(int32_t vk) {
+  switch (vk) {
+    case 0x60: return kVkEscape;
+    case 0x62: return kVkDown;
+    case 0x64: return kVkLeft;
+    case 0x66: return kVkRight;
+    case 0x68: return kVkUp;
+    default: return -1;
+  }
+}
+
+// A button's key-event filter: bit 0 press, bit 1 release. True when the
+// event took the input.
+bool ButtonEvent(Engine& e, int32_t code, int32_t kind) {
+  if (!KeyEventOn(e)) return false;
+  if (!(e.script.events.key_filter[code] & (kind == 1 ? 1 : 2))) return false;
+  EnterKeyEvent(e, code, kind);
+  return true;
+}
+
+bool ReleaseWait(const Engine& e) {
+  int32_t m = e.runtime.modes.run_mode;
+  return m == 11 || m == 12;
+}
+
+}  // namespace
+
+void PageAdvance(Engine& e, int32_t code) {
+  e.script.events.last_advance_key = code;
+  PopMode(e);
+  if (e.script.events.hooks.page_advanced) e.script.events.hooks.page_advanced(e);
+}
+
+bool DebugHotkeys(Engine& e, int32_t vk) {
+  if (vk != 'D' && vk != 'F' && vk != 'P' && vk != 'R' && vk != 'W') return false;
+  if (!e.host->KeyIsDown(kVkShift)) return false;
+  static const char* const kNames[] = {"DebWin", "FileWin", "palette", "RegWin", "WinWin"};
+  int i = vk == 'D' ? 0 : vk == 'F' ? 1 : vk == 'P' ? 2 : vk == 'R' ? 3 : 4;
+  LogWrite(e.log, LogLevel::kInfo, "debug: Shift+%c opens the %s monitor", static_cast<char>(vk), kNames[i]);
+  if (e.script.events.hooks.debug_monitor) e.script.events.hooks.debug_monitor(e, vk);
+  return true;
+}
+
+void KeyDown(Engine& e, int32_t vk) {
+  if (vk < 0 || vk > 255) return;
+  if (KeyEventOn(e)) {
+    uint8_t f = e.script.events.key_filter[vk];
+    if (f == 1 || f == 3) {
+      EnterKeyEvent(e, vk, 1);
+      return;
+    }
+    if (f == 2) return;
+  }
+  int32_t mode = e.runtime.modes.run_mode;
+  if (mode != 6 && mode != 7) {
+    return;
+  }
+  bool page = mode == 6;
+  switch (vk) {
+    case kVkReturn:
+    case kVkSpace:
+      if (page) PageAdvance(e, vk);
+      else SelectKey(e, vk, 0);
+      return;
+    case kVkTab:
+      if (!page) SelectKey(e, vk, 0);
+      return;
+    case kVkLeft:
+    case kVkUp:
+    case kVkRight:
+    case kVkDown:
+      if (page) {
+        if (WaitKey(e, vk)) PageAdvance(e, vk);
+      } else {
+        SelectKey(e, vk, 0);
+      }
+      return;
+    case 0x60:
+    case 0x62:
+    case 0x64:
+    case 0x66:
+    case 0x68:
+      if (page) {
+        if (WaitKey(e, vk) || WaitKey(e, KeypadMeaning(vk))) PageAdvance(e, vk);
+      } else {
+        SelectKey(e, vk, 0);
+      }
+      return;
+    case 'D':
+    case 'F':
+    case 'P':
+    case 'R':
+    case 'W':
+      if (page) {
+        if (WaitKey(e, vk)) PageAdvance(e, vk);
+        else DebugHotkeys(e, vk);
+      } else {
+        bool has = e.script.events.hooks.select_has_key && e.script.events.hooks.select_has_key(e, vk);
+        if (has) SelectKey(e, vk, 0);
+        else DebugHotkeys(e, vk);
+      }
+      return;
+    default:
+      if (page) {
+        if (WaitKey(e, vk)) PageAdvance(e, vk);
+      } else {
+        SelectKey(e, vk, 0);
+      }
+      return;
+  }
+}
+
+void KeyUp(Engine& e, int32_t vk) {
+  if (vk < 0 || vk > 255) return;
+  if (KeyEventOn(e)) {
+    uint8_t f = e.script.events.key_filter[vk];
+    if (f == 1) return;
+    if (f == 2 || f == 3) {
+      EnterKeyEvent(e, vk, 2);
+      return;
+    }
+  }
+  if ((vk == kVkReturn || vk == kVkSpace) && e.runtime.modes.run_mode == 7) SelectKey(e, vk, 1);
+}
+
+void PrimaryDown(Engine& e, int32_t n, int32_t x, int32_t y) {
+  if (ReleaseWait(e) || ButtonEvent(e, 1, 1)) return;
+  if (!HotArea(e, 1, n, x, y) && e.runtime.modes.run_mode == 7) SelectMouse(e, kVkLButton, n, x, y);
+}
+
+void PrimaryUp(Engine& e, int32_t n, int32_t x, int32_t y) {
+  if (ReleaseWait(e) || ButtonEvent(e, 1, 2)) return;
+  if (HotArea(e, 2, n, x, y)) return;
+  int32_t mode = e.runtime.modes.run_mode;
+  if (mode == 6) {
+    PageAdvance(e, 1);
+  } else if (mode == 7) {
+    e.script.events.last_select_input = 1;
+    SelectMouse(e, -kVkLButton, n, x, y);
+  }
+}
+
+void SecondaryDown(Engine& e, int32_t, int32_t, int32_t) {
+  if (!ReleaseWait(e)) ButtonEvent(e, 2, 1);
+}
+
+void MiddleDown(Engine& e, int32_t, int32_t, int32_t) {
+  if (!ReleaseWait(e)) ButtonEvent(e, 4, 1);
+}
+
+namespace {
+
+void OtherButtonUp(Engine& e, int32_t code, int32_t n, int32_t x, int32_t y) {
+  if (ReleaseWait(e) || ButtonEvent(e, code, 2)) return;
+  int32_t mode = e.runtime.modes.run_mode;
+  if (mode == 6) {
+    if (WaitKey(e, code)) PageAdvance(e, code);
+  } else if (mode == 7) {
+    e.script.events.last_select_input = code;
+    SelectMouse(e, -code, n, x, y);
+  }
+}
+
+}  // namespace
+
+void SecondaryUp(Engine& e, int32_t n, int32_t x, int32_t y) { OtherButtonUp(e, 2, n, x, y); }
+void MiddleUp(Engine& e, int32_t n, int32_t x, int32_t y) { OtherButtonUp(e, 4, n, x, y); }
+
+void MouseMove(Engine& e, int32_t n, int32_t x, int32_t y) {
+  if (!HotArea(e, 0, n, x, y) && e.runtime.modes.run_mode == 7) SelectMouse(e, 0, n, x, y);
+}
+
+void FlushInput(Engine& e) {
+  // One of each kind, in one pass, as the boxes leave them.
+  static const HostEventKind kKinds[] = {HostEventKind::kMouseDown, HostEventKind::kMouseUp, HostEventKind::kKeyDown,
+                                         HostEventKind::kKeyUp};
+  for (HostEventKind k : kKinds) {
+    int per_kind = k == HostEventKind::kMouseDown || k == HostEventKind::kMouseUp ? 3 : 1;
+    for (int i = 0; i < per_kind; ++i) {
+      HostEvent ev;
+      if (!e.host->TakeEvent(k, k, true, &ev)) break;
+    }
+  }
+}

@@ -1,0 +1,180 @@
+#include <gtest/gtest.h>
+
+#include "test_gfx_fixture.h"
+
+TEST(GfxWindows, SurfaceLayout) {
+  GfxEngine g;
+  ASSERT_TRUE(g.Make(1, 0, 0, 0, 13, 5, 24));
+  SubWin& w = g.e.graphics.windows[1];
+  EXPECT_EQ(w.padded_width, 16);
+  EXPECT_EQ(w.stride, 48);
+  EXPECT_EQ(w.rows, 5);
+  EXPECT_EQ(w.color, 24u);
+  EXPECT_EQ(g.Px(1, 12, 1) - g.S(1).pixels.get(), 48 + 36);
+  EXPECT_EQ(w.movable, 1);
+  EXPECT_EQ(w.drag_left, -1);
+  EXPECT_EQ(g.e.graphics.windows[0].drag_left, 0);
+  EXPECT_NE(w.bitmap, 0u);
+  // Sizes outside 1..16384 and other depths fail through the retry box.
+  g.t.host.boxes.clear();
+  SubWin& b = g.e.graphics.windows[3];
+  b.width = 20000;
+  b.height = 4;
+  EXPECT_EQ(CreateDIB(g.e, 3, nullptr, 8), 0);
+  b.width = 4;
+  EXPECT_EQ(CreateDIB(g.e, 3, nullptr, 16), 0);
+  EXPECT_EQ(g.t.host.boxes.size(), 2u);
+  EXPECT_FALSE(WindowInUse(g.e, 3));
+}
+
+// Stacking read from the composed frame: smaller zorder in front, equal
+// zorder keeps the lower number in front, display windows over window 0.
+TEST(GfxWindows, StackingOfLayers) {
+  GfxEngine g;
+  ASSERT_TRUE(g.Make(2, 1, 10, 10, 20, 20, 24, 0));
+  ASSERT_TRUE(g.Make(1, 1, 15, 15, 20, 20, 24, 0));
+  ASSERT_TRUE(g.Make(3, 1, 0, 0, 20, 20, 24, 5));
+  Cls(g.e, 0, 0x0000ff, 1, 1, 0, 0, 20, 20, 1);  // red
+  Cls(g.e, 0, 0x00ff00, 1, 2, 0, 0, 20, 20, 1);  // green
+  Cls(g.e, 0, 0xff0000, 1, 3, 0, 0, 20, 20, 1);  // blue
+  Cls(g.e, 0, 255, 0, 0, 0, 0, 64, 48, 1);       // main window white
+  EXPECT_EQ(g.Screen(16, 16), 0xff0000u);  // window 1 over window 2
+  EXPECT_EQ(g.Screen(12, 12), 0x00ff00u);  // window 2 over window 3
+  EXPECT_EQ(g.Screen(2, 2), 0x0000ffu);    // window 3 over the main window
+  EXPECT_EQ(g.Screen(50, 40), 0xffffffu);
+  // Memory surfaces are never shown.
+  ASSERT_TRUE(g.Make(4, 0, 0, 0, 64, 48, 24));
+  Cls(g.e, 0, 0x123456, 1, 4, 0, 0, 64, 48, 1);
+  EXPECT_EQ(g.Screen(50, 40), 0xffffffu);
+  // Going away exposes what lies below, painted from its surface.
+  destroy_window(g.e, 1);
+  EXPECT_EQ(g.Screen(25, 25), 0x00ff00u);
+  EXPECT_EQ(g.Screen(32, 32), 0xffffffu);
+  EXPECT_EQ(g.e.graphics.stack_count, 2);
+}
+
+TEST(GfxWindows, QuietDrawingShowsOnRefresh) {
+  GfxEngine g;
+  ASSERT_TRUE(g.Make(1, 1, 4, 4, 8, 8, 24));
+  Cls(g.e, 0, 0xffffff, 1, 1, 0, 0, 8, 8, 0);
+  EXPECT_EQ(g.Screen(5, 5), 0u);
+  RefreshRect(g.e, 1, 0, 0, 2, 2);
+  EXPECT_EQ(g.Screen(5, 5), 0xffffffu);
+  EXPECT_EQ(g.Screen(7, 7), 0u);
+  // ShowRectOn draws on the screen only.
+  ASSERT_TRUE(g.Make(2, 0, 0, 0, 8, 8, 24));
+  Cls(g.e, 0, 0x0000ff, 1, 2, 0, 0, 8, 8, 0);
+  ShowRectOn(g.e, 2, 0, 0, 2, 2, 0, 30, 30);
+  EXPECT_EQ(g.Screen(31, 31), 0xff0000u);
+  EXPECT_EQ(*g.Px(0, 31, 31), 0);
+  // A memory surface's refresh lands on the main window.
+  RefreshRect(g.e, 2, 20, 20, 5, 1);
+  EXPECT_EQ(g.Screen(7, 20), 0u);
+  RefreshRect(g.e, 2, 0, 6, 2, 1);
+  EXPECT_EQ(g.Screen(0, 6), 0xff0000u);
+  // Only dirty parts are recomposed.
+  ComposeFrame(g.e);
+  uint64_t before = g.e.graphics.screen.composed_pixels;
+  RefreshRect(g.e, 1, 0, 0, 3, 3);
+  ComposeFrame(g.e);
+  EXPECT_EQ(g.e.graphics.screen.composed_pixels - before, 9u);
+}
+
+TEST(GfxWindows, ChangeWindowKeepsPixelsAndPosition) {
+  GfxEngine g;
+  ASSERT_TRUE(g.Make(5, 0, 40, 30, 12, 10, 24));
+  SubWin& w = g.e.graphics.windows[5];
+  g.Noise(5, 77);
+  std::vector<uint8_t> pixels(g.S(5).pixels.get(), g.S(5).pixels.get() + g.S(5).size);
+  w.back_color = 9;
+  w.movable = 0;
+  w.back_mode = 1;
+  w.cursor_x = 3;
+  ASSERT_EQ(change_window(g.e, 5, 1), 1);
+  EXPECT_EQ(w.type, 1u);
+  EXPECT_EQ(w.layer.x, 40);
+  EXPECT_EQ(w.layer.y, 30);
+  EXPECT_EQ(w.back_color, 0);
+  EXPECT_EQ(w.movable, 1);
+  EXPECT_EQ(w.back_mode, 1);
+  EXPECT_EQ(w.cursor_x, 3);
+  for (int y = 0; y < 10; ++y) ASSERT_EQ(std::memcmp(g.Px(5, 0, y), pixels.data() + y * w.stride, 36), 0);
+  const uint8_t* p = g.Px(5, 2, 3);
+  EXPECT_EQ(g.Screen(42, 33), p[0] | (p[1] << 8) | (p[2] << 16));
+  EXPECT_FALSE(WindowInUse(g.e, kScratchWindow));
+  // And back: a memory surface at the same place.
+  ASSERT_EQ(change_window(g.e, 5, 0), 1);
+  EXPECT_EQ(w.type, 0u);
+  EXPECT_EQ(w.locate_x, 40);
+  EXPECT_EQ(w.locate_y, 30);
+  EXPECT_EQ(std::memcmp(g.Px(5, 0, 9), pixels.data() + 9 * w.stride, 36), 0);
+  EXPECT_EQ(g.e.graphics.stack_count, 0);
+}
+
+// Window 0 is the main window: re-creating it replaces its surface, and
+// destroying or converting it never takes the main window away.
+TEST(GfxWindows, MainWindowSurvives) {
+  GfxEngine g;
+  ASSERT_TRUE(create_window(g.e, 0, 0, 0, 0, 0, 32, 16, 0, 0));
+  EXPECT_EQ(g.S(0).width, 32);
+  EXPECT_EQ(ComposeFrame(g.e).width, 32);
+  EXPECT_EQ(change_window(g.e, 0, 0), 1);
+  destroy_window(g.e, 0);
+  EXPECT_FALSE(WindowInUse(g.e, 0));
+  Cls(g.e, 0, 1, 0, 0, 0, 0, 10, 10, 1);  // nothing to draw on
+  EXPECT_EQ(g.e.graphics.windows[0].layer.id, g.e.graphics.main_hwnd);
+  ASSERT_TRUE(CreateMainSurface(g.e, 20, 10));
+  EXPECT_EQ(ComposeFrame(g.e).width, 20);
+}
+
+TEST(GfxWindows, FieldsByIndexAndSwappedSurfaces) {
+  GfxEngine g;
+  ASSERT_TRUE(g.Make(1, 0, 0, 0, 13, 5, 24));
+  ASSERT_TRUE(g.Make(2, 0, 0, 0, 300, 200, 8));
+  int32_t v = 0;
+  ASSERT_TRUE(GetWindowField(g.e, 1, 40, &v));
+  EXPECT_EQ(v, 48);
+  ASSERT_TRUE(GetWindowField(g.e, 1, 39, &v));
+  EXPECT_EQ(v, 24);
+  ASSERT_TRUE(GetWindowField(g.e, 1, 4, &v));
+  EXPECT_EQ(v, 16);
+  ASSERT_TRUE(GetWindowField(g.e, 1, 36, &v));
+  int32_t bitmap = v;
+  EXPECT_NE(bitmap, 0);
+  EXPECT_TRUE(SetWindowField(g.e, 1, 36, 0));  // handles are not writable
+  GetWindowField(g.e, 1, 36, &v);
+  EXPECT_EQ(v, bitmap);
+  SetWindowField(g.e, 1, 38, 0x12345678);
+  GetWindowField(g.e, 1, 38, &v);
+  EXPECT_EQ(v, 0x5678);
+  EXPECT_FALSE(GetWindowField(g.e, 1, 42, &v));
+  EXPECT_FALSE(SetWindowField(g.e, 261, 0, 1));
+  // Fields that lie about the size or a surface swapped in from a bigger
+  // window never make a blit leave the real allocation.
+  SetWindowField(g.e, 1, 2, 100000);
+  SetWindowField(g.e, 1, 40, 100000);
+  SwapSurfaces(g.e, 1, 2);
+  Cls(g.e, 0, 3, 0, 2, 0, 0, 300, 200, 1);
+  CopyRect(g.e, 0, -1, 0, 1, 0, 0, 300, 200, 2, 0, 0, 1);
+  EXPECT_EQ(g.S(1).width, 300);
+  EXPECT_EQ(*g.Px(1, 299, 199), 0);
+  EXPECT_EQ(g.Px(2, 12, 4)[0], g.e.graphics.palette.base[0] & 0xff);
+}
+
+TEST(GfxWindows, ZoomModes) {
+  GfxEngine g;
+  GraphicsState& s = g.e.graphics;
+  ASSERT_TRUE(SetZoom(g.e, 150, 100));
+  EXPECT_EQ(s.zoom_x.mode, 2);
+  EXPECT_EQ(s.zoom_x.cycle, 2);
+  EXPECT_EQ(s.zoom_y.mode, 0);
+  ASSERT_TRUE(SetZoom(g.e, 200, 300));
+  EXPECT_EQ(s.zoom_x.factor, 2);
+  EXPECT_EQ(s.zoom_y.factor, 3);
+  EXPECT_EQ(s.zoom_y.mode, 1);
+  EXPECT_EQ(g.e.graphics.windows[0].zoomed_width, 128);
+  EXPECT_FALSE(SetZoom(g.e, 99, 100));
+  EXPECT_FALSE(SetZoom(g.e, 150, 99));
+  EXPECT_EQ(s.zoom_x.percent, 200);
+  EXPECT_EQ(s.zoom_y.percent, 300);
+}

@@ -1,0 +1,156 @@
+// The settings: .cfg line order and '*', the game's string table, the
+// built-in table, and the checks that fail InitPre.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "platform/headless/headless_host.h"
+#include "platform/text_codec.h"
+#include "runtime/pe_strings.h"
+#include "runtime/runtime_state.h"
+#include "runtime/settings.h"
+#include "test_player_game.h"
+#include "test_settings_pe.h"
+
+namespace {
+
+std::map<uint32_t, std::u16string> ShippedStrings() {
+  std::map<uint32_t, std::u16string> m;
+  const char16_t* v[18] = {u"ＰＥ Game", u"320", u"200", u"100", u"100", u"INIT.SO4", u"*.DAT", u"*.LST", u"2:\\S\\Path",
+                           u"1280", u"960", u"*.VER", u"1280", u"960", u"2:\\S\\CDROM", u"cap", u"label", u"*.TAG"};
+  for (uint32_t n = 1; n <= 18; ++n) m[n] = v[n - 1];
+  return m;
+}
+
+TEST(SettingsCfg, LineOrderAndStarReplacement) {
+  TestGame g;
+  auto lines = TestGame::CfgLines("* caption");
+  lines[6] = "*.DAT";   // setting 7
+  lines[7] = "*.LST";   // setting 8
+  lines[8] = "TAGFILE"; // line 9: setting 18
+  lines[9] = "2:\\X\\Path";  // line 10: setting 9
+  lines[17] = "label\x01tail";  // trimmed at the control character
+  g.Cfg(lines, "MOLPE.cfg");
+  GameLocation loc;
+  std::string why;
+  ASSERT_TRUE(LocateGame(g.dir, "", &loc, &why)) << why;
+  EXPECT_EQ(loc.base_name, "MOLPE");
+  Settings s;
+  ASSERT_TRUE(ReadSettingSources(loc, &s, &why)) << why;
+  TrimSettings(&s, loc.base_name);
+  EXPECT_STREQ(s.value[1], "MOLPE caption");
+  EXPECT_STREQ(s.value[7], "MOLPE.DAT");
+  EXPECT_STREQ(s.value[8], "MOLPE.LST");
+  EXPECT_STREQ(s.value[18], "TAGFILE");
+  EXPECT_STREQ(s.value[9], "2:\\X\\Path");
+  EXPECT_STREQ(s.value[17], "label");
+  EXPECT_TRUE(ValidateSettings(s, &why)) << why;
+}
+
+TEST(SettingsCfg, StarsInsideDoubleByteCharactersStayAndCutsKeepCharactersWhole) {
+  Settings s;
+  // 0x81 0x2A is one double-byte character whose trail byte is '*'.
+  std::strcpy(s.value[1], "\x81*x*");
+  std::string long_name(300, 'N');
+  std::strcpy(s.value[2], "**");
+  TrimSettings(&s, long_name);
+  EXPECT_STREQ(s.value[1], ("\x81*x" + long_name).substr(0, 255).c_str());
+  EXPECT_EQ(std::strlen(s.value[2]), 255u);  // bounded by its 256-byte buffer
+}
+
+TEST(SettingsCfg, EmptyTestLooksForAControlCharacter) {
+  Settings s;
+  std::strcpy(s.value[7], "\x83\x51.DAT");  // starts with a double-byte character
+  s.value[8][0] = 0;
+  s.value[18][0] = '\r';
+  EXPECT_FALSE(SettingEmpty(s, 7));
+  EXPECT_TRUE(SettingEmpty(s, 8));
+  EXPECT_TRUE(SettingEmpty(s, 18));
+}
+
+TEST(SettingsCfg, NumericChecks) {
+  struct Case {
+    int n;
+    const char* value;
+    bool ok;
+  } cases[] = {{2, "640", true},  {2, "0", false},       {3, "abc", false},       {4, "-1", false},
+               {5, "0", true},    {10, "99999", false},  {4, "99999999", false},  {14, "1", true}};
+  for (const Case& c : cases) {
+    Settings s;
+    for (int n = 1; n <= 18; ++n) std::strcpy(s.value[n], kBuiltinSettings[n - 1]);
+    std::strcpy(s.value[c.n], c.value);
+    std::string why;
+    EXPECT_EQ(ValidateSettings(s, &why), c.ok) << c.n << "=" << c.value << ": " << why;
+  }
+}
+
+TEST(SettingsExe, ReadFromTheGamesStringTable) {
+  TestGame g;
+  g.File("MOLPE.EXE", BuildPeWithStrings(ShippedStrings()));
+  ASSERT_TRUE(g.Script("INIT.SO4", "label v[1] = 1\n"));
+  std::string caption, version;
+  int status = g.Run({}, [&](Engine& e, Host&) {
+    caption = e.runtime.settings.value[1];
+    version = e.runtime.settings.value[12];
+    EXPECT_EQ(e.runtime.game.source, "exe");
+    EXPECT_EQ(e.runtime.window.surface_w, 320);
+  });
+  EXPECT_EQ(status, kExitEnded);
+  EXPECT_EQ(Cp932ToUtf8(caption), u8"ＰＥ Game");
+  EXPECT_EQ(version, "MOLPE.VER");
+}
+
+TEST(SettingsExe, MissingEntryTwelveFailsInitPre) {
+  TestGame g;
+  auto strings = ShippedStrings();
+  strings.erase(12);
+  g.File("MOLPE.EXE", BuildPeWithStrings(strings));
+  ASSERT_TRUE(g.Script("INIT.SO4", "label v[1] = 1\n"));
+  std::string log_path = g.dir + "log.txt";
+  EXPECT_EQ(g.Run({"--log", log_path}), kExitNoStart);
+  std::string log = g.Read(log_path);
+  EXPECT_NE(log.find(u8"caption \"qelbo\" text \"初期化に失敗しました(InitPre)\""), std::string::npos) << log;
+  EXPECT_NE(log.find("entry 12 is missing"), std::string::npos) << log;
+}
+
+TEST(SettingsExe, DamagedExecutablesFailWithAReason) {
+  std::vector<uint8_t> good = BuildPeWithStrings(ShippedStrings());
+  PeStringTable t;
+  std::string why;
+  ASSERT_TRUE(ReadPeStringTable(good.data(), good.size(), &t, &why)) << why;
+  EXPECT_EQ(t.size(), 18u);
+  // Cut short at every length, and with the resource size and a string length
+  // made huge: each is refused or read within the image.
+  for (size_t n = 0; n < good.size(); n += 7) {
+    std::vector<uint8_t> cut(good.begin(), good.begin() + static_cast<long>(n));
+    ReadPeStringTable(cut.data(), cut.size(), &t, &why);
+  }
+  std::vector<uint8_t> bad = good;
+  PePut32(bad, 0x3c, 0xFFFFFFF0u);
+  EXPECT_FALSE(ReadPeStringTable(bad.data(), bad.size(), &t, &why));
+  bad = good;
+  PePut32(bad, 0x58 + 96 + 16, 0x7FFFFFFFu);  // resource RVA nowhere
+  EXPECT_FALSE(ReadPeStringTable(bad.data(), bad.size(), &t, &why));
+
+  TestGame g;
+  std::vector<uint8_t> broken(good.begin(), good.begin() + 0x210);
+  g.File("MOLPE.EXE", broken);
+  g.File("OTHER.EXE", broken);
+  // A directory holding only damaged executables falls back to the built-in
+  // table, an executable named with --exe does not.
+  EXPECT_EQ(g.Run({"--exe", "molpe.exe"}), kExitNoStart);
+  ASSERT_TRUE(g.Script("INIT.SO4", "label v[1] = 1\n"));
+  std::string source;
+  EXPECT_EQ(g.Run({}, [&](Engine& e, Host&) { source = e.runtime.game.source; }), kExitEnded);
+  EXPECT_EQ(source, "builtin");
+}
+
+TEST(SettingsBuiltin, UsedWithoutCfgOrExecutable) {
+  TestGame g;
+  ASSERT_TRUE(g.Script("INIT.SO4", "label v[1] = 1\n"));
+  std::string caption;
+  EXPECT_EQ(g.Run({}, [&](Engine& e, Host&) { caption = e.runtime.settings.value[1]; }), kExitEnded);
+  EXPECT_EQ(caption, "MOLPE");
+}
+
+}  // namespace
