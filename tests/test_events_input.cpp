@@ -1,0 +1,249 @@
+// Keys, buttons and the main window's input tracking on a running script.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "platform/vk.h"
+#include "runtime/main_window.h"
+#include "runtime/run_modes.h"
+#include "script/events.h"
+#include "script/input.h"
+#include "script_harness.h"
+#include "storage/file_access.h"
+#include "test_player_game.h"
+
+namespace {
+
+HostEvent Ev(HostEventKind kind, int32_t code = 0, int32_t x = 0, int32_t y = 0) {
+  HostEvent e;
+  e.kind = kind;
+  e.code = code;
+  e.x = x;
+  e.y = y;
+  return e;
+}
+
+TEST(EventsInput, PageWaitKeys) {
+  enum Input { kKey, kPrimaryUp, kSecondaryUp };
+  struct Case {
+    bool cancel_advance;
+    Input input;
+    int vk;
+    bool advances;
+  } cases[] = {
+      {false, kKey, kVkReturn, true},    {false, kKey, kVkSpace, true},     {false, kPrimaryUp, 0, true},
+      {false, kKey, kVkEscape, false},   {false, kSecondaryUp, 0, false},   {false, kKey, kVkNumpad0, false},
+      {false, kKey, kVkDown, false},     {false, kKey, 'A', false},          {true, kKey, kVkEscape, true},
+      {true, kSecondaryUp, 0, true},     {true, kKey, kVkNumpad0, true},     {true, kKey, kVkNumpad0 + 2, false},
+      {true, kKey, kVkReturn, true},
+  };
+  for (const Case& c : cases) {
+    ScriptRun r;
+    ASSERT_TRUE(r.Load(std::string("set_cancel_advance ") + (c.cancel_advance ? "1" : "0") + "\ndo\nloop 1\n"));
+    r.Steps(1);
+    PushMode(r.e, 6);
+    if (c.input == kKey) KeyDown(r.e, c.vk);
+    else if (c.input == kPrimaryUp) PrimaryUp(r.e, 0, 5, 5);
+    else SecondaryUp(r.e, 0, 5, 5);
+    EXPECT_EQ(RunMode(r.e) == 0, c.advances) << "cancel " << c.cancel_advance << " input " << c.input << " vk " << c.vk;
+    if (c.advances) {
+      EXPECT_EQ(r.e.script.events.last_advance_key, c.input == kKey ? c.vk : c.input == kPrimaryUp ? 1 : 2);
+    }
+  }
+}
+
+TEST(EventsInput, KeyEventFilter) {
+  ScriptRun r;
+  ASSERT_TRUE(r.Load(R"(
+      key_event @k
+      set_key_filter 13, 2
+      set_key_filter 32, 1
+      set_key_filter 27, 3
+      set_key_filter 300, 1
+      set_key_filter -1, 1
+      label v[1] = 77
+      get_key_filter v[1], 300
+      get_key_filter v[2], 13
+      set_key_filter 40, 255
+      get_key_filter v[3], 40
+      do
+      loop 1
+    k:
+      return_event
+  )"));
+  r.Steps(1);
+  ASSERT_EQ(r.BoxCount(), 0u) << r.BoxText(0);
+  EXPECT_EQ(r.Var(1), 77);  // codes outside 0-255 change and read nothing
+  EXPECT_EQ(r.Var(2), 2);
+  EXPECT_EQ(r.Var(3), -1);  // read as a signed byte
+  Engine& e = r.e;
+  PushMode(e, 6);
+  // Filter 2: Return is swallowed on the way down and entered on the way up.
+  KeyDown(e, kVkReturn);
+  EXPECT_EQ(RunMode(e), 6);
+  EXPECT_EQ(e.script.calls.soc_top, 0);
+  KeyUp(e, kVkReturn);
+  EXPECT_EQ(e.script.calls.soc_top, 1);
+  EXPECT_EQ(e.script.events.last_key, kVkReturn);
+  EXPECT_EQ(e.script.events.last_key_kind, 2);
+  // Filter 1: Space on the way down only.
+  KeyUp(e, kVkSpace);
+  EXPECT_EQ(e.script.calls.soc_top, 1);
+  KeyDown(e, kVkSpace);
+  EXPECT_EQ(e.script.calls.soc_top, 2);
+  EXPECT_EQ(e.script.events.last_key_kind, 1);
+  // Filter 3: both ways.
+  KeyDown(e, kVkEscape);
+  KeyUp(e, kVkEscape);
+  EXPECT_EQ(e.script.calls.soc_top, 4);
+  // The key event is gone with key_event_off: Return ends the page wait again.
+  e.script.events.request[kKeyEvent].kind = kEventOff;
+  ModeStack& s = e.runtime.modes;
+  s.top = 1;
+  s.run_mode = s.entry[1] = 6;
+  KeyDown(e, kVkReturn);
+  EXPECT_EQ(RunMode(e), 0);
+}
+
+std::vector<int> g_clicks;  // what reached the selection: 1 press, -1 release
+
+void RecordClick(Engine&, int32_t what, int32_t, int32_t, int32_t) {
+  if (what != 0) g_clicks.push_back(what);
+}
+
+TEST(EventsInput, PressAndReleaseTracking) {
+  struct Case {
+    const char* name;
+    bool click_on_press;
+    std::vector<HostEvent> events;
+    std::vector<int> reported;
+  } cases[] = {
+      {"press and release inside",
+       false,
+       {Ev(HostEventKind::kMouseDown, kMouseLeft, 10, 10), Ev(HostEventKind::kMouseUp, kMouseLeft, 12, 10)},
+       {1, -1}},
+      {"release after leaving reports nothing",
+       false,
+       {Ev(HostEventKind::kMouseDown, kMouseLeft, 10, 10), Ev(HostEventKind::kMouseMove, 0, 700, 10),
+        Ev(HostEventKind::kMouseUp, kMouseLeft, 700, 10)},
+       {1}},
+      {"a later click after the pointer left still counts",
+       false,
+       {Ev(HostEventKind::kMouseDown, kMouseLeft, 10, 10), Ev(HostEventKind::kMouseMove, 0, -5, 10),
+        Ev(HostEventKind::kMouseMove, 0, 10, 10), Ev(HostEventKind::kMouseUp, kMouseLeft, 10, 10),
+        Ev(HostEventKind::kMouseDown, kMouseLeft, 10, 10), Ev(HostEventKind::kMouseUp, kMouseLeft, 10, 10)},
+       {1, 1, -1}},
+      {"click on press reports the release once",
+       true,
+       {Ev(HostEventKind::kMouseDown, kMouseLeft, 10, 10), Ev(HostEventKind::kMouseUp, kMouseLeft, 10, 10),
+        Ev(HostEventKind::kMouseDown, kMouseLeft, 10, 10), Ev(HostEventKind::kMouseUp, kMouseLeft, 10, 10)},
+       {1, -1, 1, -1}},
+      {"nothing while the application is inactive",
+       false,
+       {Ev(HostEventKind::kFocusOut), Ev(HostEventKind::kMouseDown, kMouseLeft, 10, 10),
+        Ev(HostEventKind::kMouseUp, kMouseLeft, 10, 10), Ev(HostEventKind::kFocusIn),
+        Ev(HostEventKind::kMouseDown, kMouseLeft, 10, 10)},
+       {1}},
+  };
+  for (const Case& c : cases) {
+    ScriptRun r;
+    ASSERT_TRUE(r.Load("do\nloop 1\n"));
+    r.e.script.events.hooks.select_mouse = RecordClick;
+    r.e.runtime.click_on_press = c.click_on_press;
+    PushMode(r.e, 7);
+    g_clicks.clear();
+    for (const HostEvent& ev : c.events) MainWndProc(r.e, ev);
+    EXPECT_EQ(g_clicks, c.reported) << c.name;
+  }
+}
+
+TEST(EventsInput, EntriesWhileABoxIsOpenWaitForItToClose) {
+  ScriptRun r;
+  ASSERT_TRUE(r.Load(R"(
+      key_event @k
+      set_key_filter 13, 1
+      do
+      loop 1
+    k:
+      label v[3] = v[3] + 1
+      return_event
+  )"));
+  r.Steps(1);
+  Engine& e = r.e;
+  PushMode(e, 1);
+  KeyDown(e, kVkReturn);
+  EXPECT_EQ(e.script.calls.soc_top, 0);
+  EXPECT_EQ(e.script.events.deferred_count, 1);
+  r.Steps(2);  // the box is still open: nothing runs
+  EXPECT_EQ(r.Var(3), 0);
+  PopMode(e);
+  r.Steps(2);
+  EXPECT_EQ(r.Var(3), 1);
+  EXPECT_EQ(e.script.calls.soc_top, 0);
+  EXPECT_EQ(RunMode(e), 0);
+}
+
+TEST(EventsInput, AWaitInterruptedByTheTimerEventStaysBelowIt) {
+  ScriptRun r;
+  ASSERT_TRUE(r.Load(R"(
+      timer_event @t
+      do
+      loop 1
+    t:
+      label v[1] = v[1] + 1
+      return_event
+  )"));
+  RegisterRunModes(r.e);
+  r.Steps(1);
+  Engine& e = r.e;
+  PushMode(e, 4);
+  e.runtime.wait_deadline = 0;  // already due
+  e.script.events.timer_countdown = 0;
+  r.Steps(1);
+  // The event's run mode 0 lies on the wait, which did not pop it.
+  ASSERT_EQ(e.runtime.modes.top, 2);
+  EXPECT_EQ(e.runtime.modes.entry[1], 4);
+  r.Steps(1);  // the event runs and returns to the wait
+  EXPECT_EQ(r.Var(1), 1);
+  EXPECT_EQ(RunMode(e), 4);
+  r.Steps(1);  // the wait ends
+  EXPECT_EQ(RunMode(e), 0);
+  EXPECT_EQ(e.runtime.modes.top, 0);
+}
+
+TEST(EventsInput, WindowSizeSnapsToWholePercent) {
+  ScriptRun r;
+  ASSERT_TRUE(r.Load("do\nloop 1\n"));
+  Engine& e = r.e;
+  int w = 0, h = 0;
+  MainWndProc(e, Ev(HostEventKind::kResize, 0, 1000, 750));
+  r.host.GetClientSize(&w, &h);
+  EXPECT_EQ(w, 998);  // 156 %
+  EXPECT_EQ(h, 748);
+  MainWndProc(e, Ev(HostEventKind::kResize, 0, 300, 200));  // never below the surface
+  r.host.GetClientSize(&w, &h);
+  EXPECT_EQ(w, 640);
+  EXPECT_EQ(h, 480);
+  EXPECT_EQ(e.runtime.window.zoom_x, 100);
+  // A minimised window reports a zero size: nothing changes, nothing divides by it.
+  MainWndProc(e, Ev(HostEventKind::kResize, 0, 0, 0));
+  EXPECT_EQ(e.runtime.window.zoom_x, 100);
+  EXPECT_EQ(e.runtime.window.stored_w, 640);
+}
+
+TEST(EventsInput, AboutBoxShowsTheVersionLineThenWaitsForRelease) {
+  TestGame g;
+  g.Text("GAME.VER", "Version 1.25\tbuild\r\nsecond line\r\n");
+  ScriptRun r;
+  ASSERT_TRUE(r.Load("do\nloop 1\n"));
+  Engine& e = r.e;
+  e.storage.game_dir = g.dir;
+  InitDataDirs(e);
+  std::strcpy(e.runtime.settings.value[12], "GAME.VER");
+  MainWndProc(e, Ev(HostEventKind::kCommand, 0xFFFF));
+  ASSERT_EQ(r.BoxCount(), 1u);
+  EXPECT_EQ(r.BoxText(0), "Version 1.25");
+  EXPECT_EQ(RunMode(e), 11);
+}
+
+}  // namespace
