@@ -1,5 +1,6 @@
 #include "runtime/engine_step.h"
 
+#include "graphics/palette.h"
 #include "runtime/engine.h"
 #include "script/events.h"
 
@@ -14,6 +15,7 @@ void EngineStep(Engine& e) {
   // commands (nothing is entered while the box is still open).
   if (!EnterDeferredEvents(e) || e.runtime.stopping) return;
   do {
+    ApplyPaletteIfPending(e);
     int32_t mode = e.runtime.modes.run_mode;
     // Modes without a handler (1: a modal box is open) do nothing at all.
     RunModeHandler h = mode >= 0 && mode < kRunModeCount ? e.runtime.mode_handler[mode] : nullptr;

@@ -7,6 +7,7 @@
 #include "runtime/engine.h"
 #include "runtime/engine_step.h"
 #include "runtime/geometry.h"
+#include "runtime/present.h"
 #include "runtime/shutdown.h"
 #include "script/events.h"
 #include "script/input.h"
@@ -43,6 +44,7 @@ void OnSize(Engine& e, int w, int h) {
   win.zoom_x = static_cast<int32_t>(int64_t{sw} * 100 / win.surface_w);
   win.zoom_y = static_cast<int32_t>(int64_t{sh} * 100 / win.surface_h);
   win.palette_later = 1;
+  ZoomFromWindow(e, win.zoom_x, win.zoom_y);
 }
 
 void OnActivate(Engine& e, bool active) {
@@ -196,6 +198,7 @@ void MainWndProc(Engine& e, const HostEvent& event) {
       break;
     case HostEventKind::kTimer:
       EngineStep(e);
+      PresentAfterStep(e);
       break;
     case HostEventKind::kResize:
       OnSize(e, event.x, event.y);

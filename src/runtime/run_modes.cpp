@@ -3,6 +3,7 @@
 #include "platform/host.h"
 #include "platform/vk.h"
 #include "runtime/engine.h"
+#include "runtime/present.h"
 #include "script/events.h"
 #include "script/executor.h"
 
@@ -13,6 +14,7 @@ namespace {
 // subsystems arrive.
 int (*const kTickSteps[])(Engine&) = {
     TimerEventTick,  // the timer event every (period + 2)-th tick
+    PaletteTick,     // the palette level one step toward its target
 };
 
 int TimedWait(Engine& e) {

@@ -1,6 +1,7 @@
 #include "runtime/shutdown.h"
 
 #include "platform/host.h"
+#include "graphics/window_table.h"
 #include "runtime/engine.h"
 #include "script/calls.h"
 #include "storage/archive.h"
@@ -23,6 +24,10 @@ int Wheel(Engine& e) {
   e.runtime.wheel_map_enabled = 0;
   return 1;
 }
+int Surfaces(Engine& e) {
+  ReleaseWindows(e);
+  return 1;
+}
 int Variables(Engine& e) {
   e.script.vars.table.clear();
   e.script.vars.table.shrink_to_fit();
@@ -37,6 +42,7 @@ int (*const kShutdownSteps[])(Engine&) = {
     KillEngineTimer,  // timer 100
     Texts,            // the gosub text stack and every library
     Wheel,            // the wheel mapping off
+    Surfaces,         // every surface, window and the palette
     Variables,        // the VarTable
 };
 

@@ -6,9 +6,11 @@
 #include <string>
 
 #include "platform/logger.h"
+#include "graphics/blit.h"
 #include "runtime/engine.h"
 #include "runtime/error_box.h"
 #include "runtime/geometry.h"
+#include "runtime/present.h"
 #include "runtime/run_modes.h"
 #include "runtime/settings.h"
 #include "runtime/shutdown.h"
@@ -72,6 +74,7 @@ int ModesAndHandlers(Engine& e) {
   ResetModes(e);
   ResetArrayBase(e.script.vars);
   RegisterRunModes(e);
+  RegisterTransitionModes(e, EngineTick);  // modes 2 and 3
   return 1;
 }
 
@@ -86,6 +89,7 @@ const Step kInitPre[] = {
     {"settings", ReadSettings},             // settings 1-18, trimmed, '*' replaced; CurrentScriptName
     {"mouse buttons", MouseButtons},        // PrimaryButton, SecondaryButton
     {"main surface", MainSurfaceSize},      // window 0: settings 2 and 3
+    {"window table", ScreenInitPre},        // WindowTable defaults
     {"run modes", ModesAndHandlers},        // ResetModes, ArrayBase, run-mode handlers
     {"engine reset", Reset},                // EngineReset
 };
@@ -177,6 +181,7 @@ const Step kInitNext[] = {
     {"data directories", DataDirectories}, // ExeDir; install and CD-ROM directories (settings 9, 15)
     {"archive", Archive},                  // settings 7, 8, 18
     {"first script", FirstScript},         // INIT.SO4 into level 0, ScriptReset
+    {"screen", ScreenInitNext},            // palette, window 0's surface, selection surfaces
     {"command table", Commands},           // InitCommandTable; the restart of load_game
     {"libraries", ClearLibraries},         // LibTable
     {"engine timer", EngineTimer},         // timer 100, 16 ms
@@ -202,6 +207,7 @@ int InitNext(Engine& e) { return RunSteps(e, kInitNext); }
 void EngineReset(Engine& e) {
   RefreshFrameMetrics(e);
   ScriptReset(e);
+  ResetBlitState(e);
   // Blit, text drawing and save-snapshot state, hot areas and animation join
   // here as their subsystems arrive.
   RuntimeState& r = e.runtime;
