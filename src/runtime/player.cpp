@@ -148,7 +148,9 @@ const char* PlayerUsage() {
          "  --dump-vars FILE    at the end, write 'NUMBER VALUE' for every variable not 0\n"
          "  --log FILE          log boxes, fatal stops and how the run ended\n"
          "  --trace             log every executed instruction, disassembled\n"
-         "  --save-dir DIR      where the game's saves and written files go\n"
+         "  --save-dir DIR      where the game's saves and written files go (and F12 screenshots)\n"
+         "  --scale MODE        integer, fit (default) or stretch: how the picture fills a\n"
+         "                      window of another size; Alt+Enter toggles full screen\n"
          "  --exe NAME          which executable of the directory is the game's\n"
          "  --version           print the version\n"
          "  --help              this text\n"
@@ -196,6 +198,12 @@ bool ParsePlayerArgs(int argc, const char* const* argv, PlayerOptions* out, std:
       if (!value(&out->log_file)) return false;
     } else if (a == "--save-dir") {
       if (!value(&out->save_dir)) return false;
+    } else if (a == "--scale") {
+      if (!value(&v)) return false;
+      if (!ParseScaleMode(v, &out->scale)) {
+        *error = "--scale takes integer, fit or stretch, not " + v;
+        return false;
+      }
     } else if (a == "--exe") {
       if (!value(&out->exe)) return false;
     } else if (a.size() > 1 && a[0] == '-') {
@@ -380,7 +388,10 @@ int RunPlayer(const PlayerOptions& opt, HostFactory window_host) {
 
   std::unique_ptr<Host> host;
   if (!opt.headless && window_host) {
-    host = window_host(&e.log);
+    PresentOptions present;
+    present.scale = opt.scale;
+    present.screenshot_dir = e.storage.save_dir;
+    host = window_host(&e.log, present);
     if (!host) LogWrite(e.log, LogLevel::kWarn, "no display: playing headless");
   } else if (!opt.headless) {
     LogWrite(e.log, LogLevel::kWarn, "no window backend: playing headless");

@@ -5,7 +5,9 @@
 #include "platform/sdl/sdl_keymap.h"
 #include "platform/vk.h"
 
-std::unique_ptr<Host> CreateSdlHost(Logger* log) {
+std::unique_ptr<Host> CreateSdlHost(Logger* log) { return CreateSdlHost(log, PresentOptions{}); }
+
+std::unique_ptr<Host> CreateSdlHost(Logger* log, const PresentOptions& present) {
   // The close box is the script's business (a menu event), never a quit.
   SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
@@ -13,10 +15,10 @@ std::unique_ptr<Host> CreateSdlHost(Logger* log) {
     if (log) LogWrite(*log, LogLevel::kWarn, "sdl: no display: %s", SDL_GetError());
     return nullptr;
   }
-  return std::make_unique<SdlHost>(log);
+  return std::make_unique<SdlHost>(log, present);
 }
 
-SdlHost::SdlHost(Logger* log) : log_(log) {
+SdlHost::SdlHost(Logger* log, const PresentOptions& present) : log_(log), present_(present) {
   // The game turns the input method off; typed text never reaches it.
   SDL_StopTextInput();
 }
