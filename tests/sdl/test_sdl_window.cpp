@@ -93,21 +93,8 @@ TEST_F(SdlHostTest, MousePositionsAreInClientCoordinates) {
   EXPECT_EQ(out.x, 101);
   EXPECT_EQ(out.y, 50);
 
-  // Letterboxed: the window manager made the window 800x480 while the client
-  // size stays 640x480; the picture sits at x = 80 and the band to its left
-  // gives negative positions.
-  SDL_SetWindowSize(host->main_window(), 800, 480);
-  std::vector<uint8_t> big(640 * 480, 0);
-  host->Present(SurfaceView{big.data(), 640, 480, 640, 8, nullptr});
-  SDL_Event mv{};
-  mv.type = SDL_MOUSEMOTION;
-  mv.motion.windowID = WindowId();
-  mv.motion.x = 60;
-  mv.motion.y = 470;
-  SDL_PushEvent(&mv);
-  ASSERT_TRUE(host->TakeEvent(HostEventKind::kMouseMove, HostEventKind::kMouseMove, true, &out));
-  EXPECT_EQ(out.x, -20);
-  EXPECT_EQ(out.y, 470);
+  // Letterboxing (a window larger than the client size, in full screen) is
+  // covered with the presenter's tests.
 }
 
 TEST_F(SdlHostTest, WindowEventsBecomeHostEvents) {

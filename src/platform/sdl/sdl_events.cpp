@@ -89,6 +89,10 @@ void SdlHost::Translate(const SDL_Event& ev) {
           if (ev.window.data1 == last_resize_w_ && ev.window.data2 == last_resize_h_) return;
           last_resize_w_ = ev.window.data1;
           last_resize_h_ = ev.window.data2;
+          // The player resized the window: that is the client size now,
+          // until the engine snaps it to a whole zoom.
+          logical_w_ = ev.window.data1 > 0 ? ev.window.data1 : logical_w_;
+          logical_h_ = ev.window.data2 > 0 ? ev.window.data2 : logical_h_;
           out.kind = HostEventKind::kResize;
           out.x = ev.window.data1;
           out.y = ev.window.data2;
