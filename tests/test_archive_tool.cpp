@@ -168,7 +168,7 @@ TEST(ArchiveTool, ExtractRefusesNamesThatLeaveTheFolder) {
   const char* names[] = {"good.txt", "..", "a/b", "\\abs", "x\\..", "\x95\x5C.txt"};
   ArchiveListImages img;
   for (int k = 0; k < 6; ++k) {
-    members[k].name = "M" + std::to_string(k);
+    members[k].name = std::string(1, static_cast<char>('A' + k));
     members[k].data.assign(k + 1, static_cast<uint8_t>('0' + k));
   }
   std::string why;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <random>
 #include <string>
@@ -48,11 +49,11 @@ Bytes ReferenceDecode(const Bytes& stream, size_t out_len) {
 }
 
 Bytes Member(const Bytes& stream, uint32_t unpacked) {
-  Bytes m(8);
+  Bytes m(8 + stream.size());
   uint32_t packed = static_cast<uint32_t>(stream.size());
   std::memcpy(m.data(), &packed, 4);
   std::memcpy(m.data() + 4, &unpacked, 4);
-  m.insert(m.end(), stream.begin(), stream.end());
+  for (size_t k = 0; k < stream.size(); ++k) m[8 + k] = stream[k];
   return m;
 }
 
@@ -109,8 +110,8 @@ Bytes ScriptLike(size_t n, uint32_t seed) {
 // Size that a classic greedy LZSS with a space-filled ring reaches: the
 // longest match (3 to 18 bytes, 1 to 4096 back) at every step.
 size_t GreedySpaceRingSize(const Bytes& data) {
-  Bytes hist(kLzssRingSize, ' ');
-  hist.insert(hist.end(), data.begin(), data.end());
+  Bytes hist(kLzssRingSize + data.size(), ' ');
+  for (size_t k = 0; k < data.size(); ++k) hist[kLzssRingSize + k] = data[k];
   size_t items = 0, bytes = 0;
   for (size_t x = kLzssRingSize; x < hist.size();) {
     size_t best = 0;

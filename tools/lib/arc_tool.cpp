@@ -79,7 +79,7 @@ bool OpenArchivePaths(const std::vector<std::string>& paths, OpenArc* arc, std::
     if (!ParseArchiveAppended(
             arc->size, [fd](uint64_t off, void* dst, size_t n) { return ReadAt(fd, off, dst, n); }, &arc->index,
             &detail)) {
-      *why = paths[0] + ": " + detail;
+      *why = paths[0] + ": " + detail + " (for the list form give DATA LST [TAG])";
       return false;
     }
     return true;
