@@ -324,6 +324,68 @@ TEST(FlowBlocks, JumpsAndLabels) {
   EXPECT_GT(r.Var(1), 0);
 }
 
+uint32_t WordAt(const ScriptRun& r, uint32_t at) {
+  const auto& b = r.text->bytes;
+  return uint32_t{b[at]} | uint32_t{b[at + 1]} << 8 | uint32_t{b[at + 2]} << 16 | uint32_t{b[at + 3]} << 24;
+}
+
+TEST(FlowBlocks, PatchedSlotsHoldOffsets) {
+  ScriptRun r;
+  ASSERT_TRUE(r.Load(R"(
+    label v[20] = @w
+    label v[21] = @we
+    label v[22] = @body
+    label v[23] = @fe
+    label v[24] = @se
+    label v[25] = @d
+    label v[26] = @lp
+  w:
+    while v[1] < 2
+      label v[1] = v[1] + 1
+  we:
+    endwhile
+    for v[2], 1, 5, 2
+  body:
+      label v[3] = v[3] + 1
+  fe:
+    endfor
+  d:
+    do
+      switch 7
+      case 7
+        break
+  se:
+      endswitch
+  lp:
+    loop 0
+  )")) << r.error;
+  r.Steps(1);
+  ASSERT_EQ(r.BoxCount(), 0u) << r.BoxText(0);
+  EXPECT_EQ(WordAt(r, static_cast<uint32_t>(r.Var(21)) + 4), static_cast<uint32_t>(r.Var(20)));
+  uint32_t fe = static_cast<uint32_t>(r.Var(23));
+  EXPECT_EQ(WordAt(r, fe + 4), static_cast<uint32_t>(r.Var(22)));
+  EXPECT_EQ(WordAt(r, fe + 8), 2u);   // the counter variable
+  EXPECT_EQ(WordAt(r, fe + 12), 5u);  // limit
+  EXPECT_EQ(WordAt(r, fe + 16), 2u);  // step
+  EXPECT_EQ(r.Var(2), 5);
+  EXPECT_EQ(r.Var(3), 3);
+  // The break left the switch set: value 7, state 2 (a case matched).
+  uint32_t se = static_cast<uint32_t>(r.Var(24));
+  EXPECT_EQ(WordAt(r, se + 4), 7u);
+  EXPECT_EQ(r.text->bytes[se + 8], 2);
+  EXPECT_EQ(WordAt(r, static_cast<uint32_t>(r.Var(26)) + 4), static_cast<uint32_t>(r.Var(25)) + 4);
+}
+
+TEST(FlowBlocks, EndswitchResetsItsSlots) {
+  ScriptRun r;
+  ASSERT_TRUE(r.Load("label v[1] = @se\nswitch 9\ncase 9\nse:\nendswitch\n")) << r.error;
+  r.Steps(1);
+  uint32_t se = static_cast<uint32_t>(r.Var(1));
+  EXPECT_EQ(WordAt(r, se + 4), 0u);
+  EXPECT_EQ(r.text->bytes[se + 8], 0);
+  EXPECT_EQ(r.BoxCount(), 0u);
+}
+
 struct ErrorCase {
   const char* name;
   const char* source;

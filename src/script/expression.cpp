@@ -27,9 +27,7 @@ int32_t Mod(int32_t a, int32_t b) {
   return a % b;
 }
 
-}  // namespace
-
-int32_t ExprBinary(uint8_t code, int32_t a, int32_t b) {
+[[gnu::always_inline]] inline int32_t Binary(uint8_t code, int32_t a, int32_t b) {
   uint32_t ua = static_cast<uint32_t>(a), ub = static_cast<uint32_t>(b);
   switch (code) {
     case kExprMul: return static_cast<int32_t>(ua * ub);
@@ -53,6 +51,11 @@ int32_t ExprBinary(uint8_t code, int32_t a, int32_t b) {
     default: return 0;
   }
 }
+
+}  // namespace
+
+int32_t ExprBinary(uint8_t code, int32_t a, int32_t b) { return Binary(code, a, b); }
+
 
 ExprResult Evaluate(Engine& e) {
   ExecState& x = e.script.exec;
@@ -141,13 +144,35 @@ ExprResult Evaluate(Engine& e) {
         ref[sp] = -1;
         break;
       }
+// One case per operator, so that each folds its arithmetic into the case.
+#define QELBO_BINARY(code)                                        \
+  case code: {                                                    \
+    if (sp < 2) return Fail(e, end, "式の演算に値がありません"); \
+    --sp;                                                         \
+    val[sp] = Binary(code, val[sp], val[sp + 1]);                 \
+    ref[sp] = -1;                                                 \
+    break;                                                        \
+  }
+        QELBO_BINARY(kExprMul)
+        QELBO_BINARY(kExprDiv)
+        QELBO_BINARY(kExprMod)
+        QELBO_BINARY(kExprAdd)
+        QELBO_BINARY(kExprSub)
+        QELBO_BINARY(kExprShl)
+        QELBO_BINARY(kExprShr)
+        QELBO_BINARY(kExprGe)
+        QELBO_BINARY(kExprGt)
+        QELBO_BINARY(kExprLe)
+        QELBO_BINARY(kExprLt)
+        QELBO_BINARY(kExprEq)
+        QELBO_BINARY(kExprNe)
+        QELBO_BINARY(kExprAnd)
+        QELBO_BINARY(kExprXor)
+        QELBO_BINARY(kExprOr)
+        QELBO_BINARY(kExprLogAnd)
+        QELBO_BINARY(kExprLogOr)
+#undef QELBO_BINARY
       default:
-        if (op >= kExprMul && op <= kExprLogOr) {
-          if (sp < 2) return Fail(e, end, "式の演算に値がありません");
-          --sp;
-          val[sp] = ExprBinary(op, val[sp], val[sp + 1]);
-          ref[sp] = -1;
-        }
         // Any other code is no operation.
         break;
     }

@@ -58,25 +58,12 @@ const char* ReadStrOperand(Engine& e) {
   return "";
 }
 
-uint32_t ReadWordOperand(Engine& e) {
-  ExecState& x = e.script.exec;
-  if (!Room(x, 4)) {
-    Overrun(e);
-    return 0;
-  }
-  uint32_t w = LoadWord(x.base + x.pc);
-  x.pc += 4;
-  return w;
+int OperandOverrun(Engine& e) {
+  Overrun(e);
+  return -1;
 }
 
-uint8_t ReadByteOperand(Engine& e) {
-  ExecState& x = e.script.exec;
-  if (!Room(x, 1)) {
-    Overrun(e);
-    return 0;
-  }
-  return x.base[x.pc++];
-}
+int JumpFault(Engine& e) { return ScriptFault(e, kFaultJump); }
 
 bool HasMoreOperands(const Engine& e) {
   const ExecState& x = e.script.exec;
@@ -158,13 +145,6 @@ void WriteWordAt(Engine& e, uint32_t pos, uint32_t end, uint32_t value) {
     return;
   }
   StoreWord(x.base + pos, value);
-}
-
-int JumpTo(Engine& e, int64_t offset) {
-  ExecState& x = e.script.exec;
-  if (offset < 0 || x.size < 4 || offset > int64_t{x.size} - 4) return ScriptFault(e, kFaultJump);
-  x.pc = static_cast<uint32_t>(offset);
-  return 0;
 }
 
 int32_t EvalExprAt(Engine& e, uint32_t pos, uint32_t end) {

@@ -6,13 +6,13 @@
 
 #include <cstdint>
 
-struct Engine;
+#include "runtime/engine.h"
 
 int32_t EvalExpr(Engine& e);            // an expression's value
 int32_t EvalVarRef(Engine& e);          // the variable an expression names, or -1
 const char* ReadStrOperand(Engine& e);  // NUL-terminated string inside the text
-uint32_t ReadWordOperand(Engine& e);    // 4 bytes little-endian
-uint8_t ReadByteOperand(Engine& e);     // 1 byte
+inline uint32_t ReadWordOperand(Engine& e);  // 4 bytes little-endian
+inline uint8_t ReadByteOperand(Engine& e);   // 1 byte
 
 // Whether the current instruction has bytes left after the script pointer:
 // the test for optional trailing operands.
@@ -42,7 +42,7 @@ void WriteWordAt(Engine& e, uint32_t pos, uint32_t end, uint32_t value);
 // Continues execution at `offset` of the current text. An offset that leaves
 // no room for an instruction header faults ("script の範囲外を指しています").
 // Returns 0, or -1 after a fault.
-int JumpTo(Engine& e, int64_t offset);
+inline int JumpTo(Engine& e, int64_t offset);
 
 // Evaluates the expression at `pos` of an instruction that ends at `end`,
 // as the scanners do for instructions they pass over. Leaves the script
@@ -54,3 +54,37 @@ extern const char* const kFaultOperand;     // an operand runs past its instruct
 extern const char* const kFaultVarNumber;   // a variable outside the VarTable
 extern const char* const kFaultJump;        // a position outside the text
 extern const char* const kFaultInstrSize;   // a header whose size is impossible
+
+// The readers every instruction uses are inline; their fault paths are not.
+int OperandOverrun(Engine& e);
+int JumpFault(Engine& e);
+
+inline uint32_t ReadWordOperand(Engine& e) {
+  ExecState& x = e.script.exec;
+  const uint32_t end = x.end < x.size ? x.end : x.size;
+  if (x.pc > end || end - x.pc < 4) [[unlikely]] {
+    OperandOverrun(e);
+    return 0;
+  }
+  const uint8_t* p = x.base + x.pc;
+  x.pc += 4;
+  return uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 | uint32_t{p[3]} << 24;
+}
+
+inline uint8_t ReadByteOperand(Engine& e) {
+  ExecState& x = e.script.exec;
+  const uint32_t end = x.end < x.size ? x.end : x.size;
+  if (x.pc >= end) [[unlikely]] {
+    OperandOverrun(e);
+    return 0;
+  }
+  return x.base[x.pc++];
+}
+
+inline int JumpTo(Engine& e, int64_t offset) {
+  ExecState& x = e.script.exec;
+  if (offset < 0 || x.size < 4 || offset > int64_t{x.size} - 4) [[unlikely]]
+    return JumpFault(e);
+  x.pc = static_cast<uint32_t>(offset);
+  return 0;
+}
