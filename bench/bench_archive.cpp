@@ -24,7 +24,8 @@ constexpr int kSmall = 1000;
 constexpr size_t kBig = 20u << 20;
 
 void Put(const std::string& path, const std::vector<uint8_t>& v) {
-  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(v.data()), static_cast<std::streamsize>(v.size()));
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(v.data()), static_cast<std::streamsize>(v.size()));
 }
 
 std::string SmallName(int i) {

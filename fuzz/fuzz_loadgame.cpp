@@ -36,7 +36,8 @@ struct Dirs {
 };
 
 void Put(const std::string& path, const uint8_t* p, size_t n) {
-  std::ofstream(path, std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char*>(p), static_cast<std::streamsize>(n));
+  std::ofstream(path, std::ios::binary | std::ios::trunc)
+      .write(reinterpret_cast<const char*>(p), static_cast<std::streamsize>(n));
 }
 
 }  // namespace

@@ -35,7 +35,7 @@ TEST(FilesNames, GameNamesFindDiskFilesWhateverTheirCase) {
       {"data/bg01.bmp", "bg"},
       {"C:\\DATA\\BG01.BMP", "bg"},
       {"\\data\\.\\..\\data\\BG01.BMP. ", "bg"},  // dots, spaces and ".." as Windows takes them
-      {"DATA\\a.txt", "lower"},                    // the exact name first
+      {"DATA\\a.txt", "lower"},                   // the exact name first
       {"DATA\\A.TXT", "upper"},
       {"DATA\\a.TXT", "upper"},  // otherwise the first in sorted order
       {"\x94\x77\x8c\x69\\\x95\x5c.TXT", "sjis"},

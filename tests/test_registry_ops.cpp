@@ -16,9 +16,9 @@ TEST(RegistryOps, PathsSplitIntoRootKeyAndValue) {
   } cases[] = {
       {"1:\\Software\\Example\\Name", true, 1, "Software\\Example", "Name"},
       {"1:\\Software\\Example\\", true, 1, "Software\\Example", ""},  // the default value
-      {"1:\\Name", true, 1, "", "Name"},                                // a value under the root
-      {"1:xName", true, 1, "", "Name"},  // characters 1 and 2 are not examined
-      {"2:\\Soft\\\x95\x5c", true, 2, "Soft", "\x95\x5c"},  // 表: its trail byte is no separator
+      {"1:\\Name", true, 1, "", "Name"},                              // a value under the root
+      {"1:xName", true, 1, "", "Name"},                               // characters 1 and 2 are not examined
+      {"2:\\Soft\\\x95\x5c", true, 2, "Soft", "\x95\x5c"},            // 表: its trail byte is no separator
       {"6:\\\\A\\B", true, 6, "A", "B"},
       {"1:", false, 0, "", ""},
       {"7:\\A\\B", false, 0, "", ""},
@@ -36,22 +36,22 @@ TEST(RegistryOps, PathsSplitIntoRootKeyAndValue) {
 
 TEST(RegistryOps, ScriptsStoreReadTestAndDeleteValues) {
   StorageFixture f;
-  ASSERT_TRUE(f.r.Load(
-      "reg_set_string \"1:\\\\Software\\\\Example\\\\Name\", \"Molpe\"\n"
-      "reg_set_string \"1:\\\\Software\\\\Example\\\\\", \"default\"\n"
-      "reg_set_string \"1:\\\\Top\", \"root value\"\n"
-      "reg_set_dword \"1:\\\\SOFTWARE\\\\example\\\\Count\", v[10]\n"
-      "reg_get v[20], \"1:\\\\software\\\\EXAMPLE\\\\count\"\n"
-      "reg_exist v[1], \"1:\\\\Software\\\\Example\"\n"
-      "reg_exist v[2], \"1:\\\\Software\\\\Example\\\\Missing\"\n"
-      "reg_exist v[3], \"1:\\\\Top\"\n"
-      "reg_set_string \"1:\\\\Software\\\\Sub\", \"value named like a key\"\n"
-      "reg_set_string \"1:\\\\Software\\\\Sub\\\\Inner\", \"x\"\n"
-      "reg_delete \"1:\\\\Software\\\\Sub\"\n"
-      "reg_exist v[4], \"1:\\\\Software\\\\Sub\\\\Inner\"\n"
-      "reg_exist v[5], \"1:\\\\Software\\\\Sub\"\n"
-      "reg_delete \"1:\\\\Software\\\\Sub\"\n"
-      "reg_exist v[6], \"1:\\\\Software\\\\Sub\"\n"))
+  ASSERT_TRUE(
+      f.r.Load("reg_set_string \"1:\\\\Software\\\\Example\\\\Name\", \"Molpe\"\n"
+               "reg_set_string \"1:\\\\Software\\\\Example\\\\\", \"default\"\n"
+               "reg_set_string \"1:\\\\Top\", \"root value\"\n"
+               "reg_set_dword \"1:\\\\SOFTWARE\\\\example\\\\Count\", v[10]\n"
+               "reg_get v[20], \"1:\\\\software\\\\EXAMPLE\\\\count\"\n"
+               "reg_exist v[1], \"1:\\\\Software\\\\Example\"\n"
+               "reg_exist v[2], \"1:\\\\Software\\\\Example\\\\Missing\"\n"
+               "reg_exist v[3], \"1:\\\\Top\"\n"
+               "reg_set_string \"1:\\\\Software\\\\Sub\", \"value named like a key\"\n"
+               "reg_set_string \"1:\\\\Software\\\\Sub\\\\Inner\", \"x\"\n"
+               "reg_delete \"1:\\\\Software\\\\Sub\"\n"
+               "reg_exist v[4], \"1:\\\\Software\\\\Sub\\\\Inner\"\n"
+               "reg_exist v[5], \"1:\\\\Software\\\\Sub\"\n"
+               "reg_delete \"1:\\\\Software\\\\Sub\"\n"
+               "reg_exist v[6], \"1:\\\\Software\\\\Sub\"\n"))
       << f.r.error;
   f.r.SetVar(10, 0x12345678);
   f.r.Steps(1);
@@ -141,6 +141,17 @@ TEST(RegistryOps, ADamagedStoreIsKeptAsideNotOverwritten) {
   ASSERT_EQ(back.keys[k].values.size(), 1u);
   EXPECT_EQ(back.keys[k].values[0].type, kRegSz);
   EXPECT_EQ(std::string(back.keys[k].values[0].data.begin(), back.keys[k].values[0].data.end()), std::string("x", 2));
+
+  // A store that exists but cannot be read is never replaced.
+  StorageFixture g;
+  g.e.storage.save_dir = f.save;
+  g.files.read.fail = 1;
+  EXPECT_EQ(RegSetString(g.e, "1:\\C", "y"), 0);
+  EXPECT_EQ(g.Box(0), u8"RegCreateKeyExができません (TEST.SO4)");
+  EXPECT_EQ(RegSetString(g.e, "1:\\C", "y"), 1);
+  char buf[8];
+  ASSERT_EQ(RegReadString(g.e, "1:\\A\\B", buf, sizeof(buf)), 1);
+  EXPECT_STREQ(buf, "x");
 }
 
 }  // namespace

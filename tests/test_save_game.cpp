@@ -81,15 +81,16 @@ TEST(SaveGame, AFailureHalfWayLeavesTheOldSaveWhole) {
 TEST(SaveGame, ResultVariablesReportWithoutBoxes) {
   StorageFixture f;
   f.r.saved_vars = 10;
-  ASSERT_TRUE(f.r.Load("save_game \"NO\\\\DIR\\\\S.DAT\", v[1]\n"
-                       "save_game \"OK.DAT\", v[2]\n"
-                       "save_reg v[100], 3, \"NO\\\\DIR\\\\V.DAT\", v[3]\n"
-                       "save_reg v[100], 3, \"V.DAT\", v[4]\n"
-                       "save_reg v[100], 99999, \"V2.DAT\", v[5]\n"
-                       "save_game2 \"SNAP.DAT\", v[6]\n"
-                       "SetSaveGame2\n"
-                       "save_game2 \"SNAP.DAT\", v[7]\n"
-                       "load_reg v[200], \"V.DAT\"\n"))
+  ASSERT_TRUE(
+      f.r.Load("save_game \"NO\\\\DIR\\\\S.DAT\", v[1]\n"
+               "save_game \"OK.DAT\", v[2]\n"
+               "save_reg v[100], 3, \"NO\\\\DIR\\\\V.DAT\", v[3]\n"
+               "save_reg v[100], 3, \"V.DAT\", v[4]\n"
+               "save_reg v[100], 99999, \"V2.DAT\", v[5]\n"
+               "save_game2 \"SNAP.DAT\", v[6]\n"
+               "SetSaveGame2\n"
+               "save_game2 \"SNAP.DAT\", v[7]\n"
+               "load_reg v[200], \"V.DAT\"\n"))
       << f.r.error;
   for (int v = 1; v <= 7; ++v) f.r.SetVar(v, 9);
   f.r.SetVar(100, 5);
@@ -145,7 +146,8 @@ TEST(SaveGame, LoadGameHandsOverToTheRuntime) {
 TEST(SaveGame, SaveGamesAndNamesAreFoundInTheArchiveToo) {
   StorageFixture f;
   f.r.saved_vars = 10;
-  ASSERT_TRUE(f.r.Load("exist_file v[1500], \"start.dat\"\nexist_file v[1501], \"none.dat\"\nload_game \"START.DAT\"\n"))
+  ASSERT_TRUE(
+      f.r.Load("exist_file v[1500], \"start.dat\"\nexist_file v[1501], \"none.dat\"\nload_game \"START.DAT\"\n"))
       << f.r.error;
   std::vector<uint8_t> image(4300, 0);
   image[0] = 77;

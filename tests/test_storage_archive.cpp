@@ -181,9 +181,13 @@ TEST(StorageLoadFile, DamagedMembersAreReadFailures) {
     std::string bytes;
   } cases[] = {
       {"SHORT.SO4", "abc"},
-      {"BEYOND.SO4", header(100, 10, "\xff" "abcdefgh")},  // packed length past the data
-      {"HUGE.SO4", header(2, 0x7fffffff, "\x00\x00")},     // more than two bytes can produce
-      {"CUT.SO4", header(3, 40, "\xff" "ab")},              // stream ends early
+      {"BEYOND.SO4", header(100, 10,
+                            "\xff"
+                            "abcdefgh")},               // packed length past the data
+      {"HUGE.SO4", header(2, 0x7fffffff, "\x00\x00")},  // more than two bytes can produce
+      {"CUT.SO4", header(3, 40,
+                         "\xff"
+                         "ab")},  // stream ends early
   };
   for (const Case& c : cases) f.Put(f.game + "/" + c.name, c.bytes);
   for (const Case& c : cases) {

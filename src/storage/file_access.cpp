@@ -226,8 +226,7 @@ int WriteCurrent(Engine& e, const void* buffer, uint32_t count, bool ask) {
   CurrentFile& c = e.storage.current;
   for (;;) {
     if (c.writing && !c.write_failed && Files(e).Write(c.handle, buffer, count)) return 1;
-    if (!c.writing || c.write_failed || !ask ||
-        ErrorBox2(e, c.name, " が書き込めません", kWarnRetry) != kIdRetry) {
+    if (!c.writing || c.write_failed || !ask || ErrorBox2(e, c.name, " が書き込めません", kWarnRetry) != kIdRetry) {
       c.write_failed = true;
       return 0;
     }
@@ -278,12 +277,17 @@ DiskFileSystem& Files(Engine& e) {
     s.owned_fs = std::make_unique<DiskFileSystem>();
     s.fs = s.owned_fs.get();
   }
-  FileRoots roots;
-  roots.game_dir = s.game_dir;
-  roots.save_dir = s.save_dir;
-  roots.game_drive = s.game_drive;
-  for (int i = 0; i < 26; ++i) roots.drive[i] = s.drive_dir[i];
-  s.fs->SetRoots(roots);
+  const FileRoots& now = s.fs->roots();
+  bool same = now.game_dir == s.game_dir && now.save_dir == s.save_dir && now.game_drive == s.game_drive;
+  for (int i = 0; same && i < 26; ++i) same = now.drive[i] == s.drive_dir[i];
+  if (!same) {
+    FileRoots roots;
+    roots.game_dir = s.game_dir;
+    roots.save_dir = s.save_dir;
+    roots.game_drive = s.game_drive;
+    for (int i = 0; i < 26; ++i) roots.drive[i] = s.drive_dir[i];
+    s.fs->SetRoots(roots);
+  }
   return *s.fs;
 }
 

@@ -33,22 +33,26 @@ std::string NormaliseKey(std::string_view s) {
   return out;
 }
 
-void EnsureLoaded(Engine& e) {
+// False while a store that exists cannot be read: nothing may then replace it.
+bool EnsureLoaded(Engine& e) {
   RegistryStore& s = e.storage.registry;
-  if (s.loaded) return;
-  s.loaded = true;
+  if (s.loaded) return true;
   std::string path = RegistryFilePath(e);
   std::vector<uint8_t> image;
-  if (!path.empty() && Files(e).ReadHostFile(path, &image)) {
+  DiskFileSystem& fs = Files(e);
+  if (!path.empty() && fs.HostFileExists(path)) {
+    if (!fs.ReadHostFile(path, &image)) return false;
     std::string_view text(reinterpret_cast<const char*>(image.data()), image.size());
     if (!ParseRegistry(text, &s)) {
       // Keep the damaged store for the player; start from an empty one.
       LogWrite(e.log, LogLevel::kWarn, "registry: %s is damaged; kept as .damaged", path.c_str());
-      Files(e).RenameHostFile(path, path + ".damaged");
+      fs.RenameHostFile(path, path + ".damaged");
       s.keys.clear();
     }
   }
+  s.loaded = true;
   for (int root = 0; root < kRegRootCount; ++root) CreateRegKey(s, root, "");
+  return true;
 }
 
 bool Persist(Engine& e, const RegistryStore& s) {
@@ -73,9 +77,8 @@ bool Commit(Engine& e, RegistryStore&& changed, const char* message) {
 }
 
 int SetValue(Engine& e, const char* path, uint32_t type, const void* data, size_t length) {
-  EnsureLoaded(e);
   RegPath p;
-  while (!SplitRegistryPath(path, &p))
+  while (!EnsureLoaded(e) || !SplitRegistryPath(path, &p))
     if (!Retry(e, "RegCreateKeyExができません")) return 0;
   RegistryStore changed = e.storage.registry;
   int k = CreateRegKey(changed, p.root, p.key);
@@ -117,11 +120,10 @@ int RegSetString(Engine& e, const char* path, const char* text) {
 }
 
 int RegReadValue(Engine& e, const char* path, void* buffer, size_t cap, size_t* length) {
-  EnsureLoaded(e);
   const RegistryStore& s = e.storage.registry;
   for (;;) {
     RegPath p;
-    int k = SplitRegistryPath(path, &p) ? FindRegKey(s, p.root, p.key) : -1;
+    int k = EnsureLoaded(e) && SplitRegistryPath(path, &p) ? FindRegKey(s, p.root, p.key) : -1;
     if (k < 0) {
       if (Retry(e, "RegOpenKeyExができません")) continue;
       return 0;
@@ -140,21 +142,19 @@ int RegReadValue(Engine& e, const char* path, void* buffer, size_t cap, size_t* 
 }
 
 int RegExists(Engine& e, const char* path) {
-  EnsureLoaded(e);
   const RegistryStore& s = e.storage.registry;
   RegPath p;
-  if (!SplitRegistryPath(path, &p)) return 0;
+  if (!EnsureLoaded(e) || !SplitRegistryPath(path, &p)) return 0;
   if (FindRegKey(s, p.root, p.whole) >= 0) return 1;
   int k = FindRegKey(s, p.root, p.key);
   return k >= 0 && FindRegValue(s.keys[k], p.value) >= 0 ? 1 : 0;
 }
 
 int RegDelete(Engine& e, const char* path) {
-  EnsureLoaded(e);
   for (;;) {
     const RegistryStore& s = e.storage.registry;
     RegPath p;
-    if (!SplitRegistryPath(path, &p)) {
+    if (!EnsureLoaded(e) || !SplitRegistryPath(path, &p)) {
       if (Retry(e, "RegOpenKeyExができません")) continue;
       return 0;
     }

@@ -60,7 +60,8 @@ int SaveGame(Engine& e, const char* name, bool ask) {
   }
   const size_t s = SavedCount(e);
   const uint8_t* p = image.data();
-  int ok = WriteCurrent(e, p, kLowVars * 4, ask) && WriteCurrent(e, p + kLowVars * 4, static_cast<uint32_t>(s * 4), ask) &&
+  int ok = WriteCurrent(e, p, kLowVars * 4, ask) &&
+           WriteCurrent(e, p + kLowVars * 4, static_cast<uint32_t>(s * 4), ask) &&
            WriteCurrent(e, p + kLowVars * 4 + s * 4, kSaveScriptNameSize, ask);
   int done = FinishWrite(e, ask);
   return ok && done;

@@ -21,7 +21,7 @@ struct CurrentFile {
   bool in_archive = false;  // the handle is the archive's, positioned in a member
   bool writing = false;     // created by OpenForWrite; closing commits it
   bool write_failed = false;
-  uint64_t start = 0;       // offset of the member (0 for a plain file)
+  uint64_t start = 0;  // offset of the member (0 for a plain file)
 };
 
 struct ArchiveState {
@@ -46,11 +46,11 @@ struct FileMonitorNames {
 };
 
 struct StorageState {
-  std::string game_dir;  // the game directory on the Linux disk (UTF-8 path)
-  std::string save_dir;  // where everything the game writes goes (UTF-8 path)
-  char game_drive = 'C';         // the drive letter of the game directory (ExeDir)
-  std::string drive_dir[26];     // Linux directories of further drive letters (a CD image)
-  uint32_t loaded_size = 0;  // LoadedSize
+  std::string game_dir;       // the game directory on the Linux disk (UTF-8 path)
+  std::string save_dir;       // where everything the game writes goes (UTF-8 path)
+  char game_drive = 'C';      // the drive letter of the game directory (ExeDir)
+  std::string drive_dir[26];  // Linux directories of further drive letters (a CD image)
+  uint32_t loaded_size = 0;   // LoadedSize
 
   char cdrom_dir[kNameBuffer] = {};    // CdromDir
   char install_dir[kNameBuffer] = {};  // InstallDir

@@ -7,8 +7,8 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/files/cp932_names.h"
@@ -288,8 +288,8 @@ int DiskFileSystem::Create(std::string_view name) {
   if (!ResolveForCreate(name, &target) || FailCreate(target)) return kInvalidFile;
   int h = Slot();
   if (h < 0) return kInvalidFile;
-  std::string temp = DirOf(target) + '/' + kTempPrefix + std::to_string(::getpid()) + '-' +
-                     std::to_string(++temp_serial_);
+  std::string temp =
+      DirOf(target) + '/' + kTempPrefix + std::to_string(::getpid()) + '-' + std::to_string(++temp_serial_);
   int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
   if (fd < 0) return kInvalidFile;
   files_[h] = OpenFile{fd, temp, target, true};
@@ -450,6 +450,8 @@ bool DiskFileSystem::WriteHostFileAtomic(const std::string& path, const void* da
   Forget(path);
   return true;
 }
+
+bool DiskFileSystem::HostFileExists(const std::string& path) const { return IsRegularFile(path); }
 
 bool DiskFileSystem::RenameHostFile(const std::string& from, const std::string& to) {
   bool ok = ::rename(from.c_str(), to.c_str()) == 0;

@@ -17,17 +17,17 @@ constexpr int kMaxOpenFiles = 32;
 constexpr int kInvalidFile = -1;
 
 struct FileRoots {
-  std::string game_dir;    // the executable's and the current directory
-  std::string save_dir;    // the overlay: every write goes here
-  char game_drive = 'C';   // drive letter under which game_dir appears
-  std::string drive[26];   // Linux directory of each other drive letter; empty = no such drive
+  std::string game_dir;   // the executable's and the current directory
+  std::string save_dir;   // the overlay: every write goes here
+  char game_drive = 'C';  // drive letter under which game_dir appears
+  std::string drive[26];  // Linux directory of each other drive letter; empty = no such drive
   bool operator==(const FileRoots&) const = default;
 };
 
 // Where a game name lives: the read-only base and its writable overlay.
 struct ResolvedName {
-  std::string base;     // base directory of the mount
-  std::string overlay;  // overlay directory of the mount
+  std::string base;                     // base directory of the mount
+  std::string overlay;                  // overlay directory of the mount
   std::vector<std::string> components;  // path below the mount root, CP932
 };
 
@@ -70,7 +70,7 @@ class DiskFileSystem {
 
   // Name services.
   bool Exists(std::string_view name);
-  bool Delete(std::string_view name);  // a file of the overlay
+  bool Delete(std::string_view name);   // a file of the overlay
   bool MakeDir(std::string_view name);  // in the overlay
   // The Linux path a name reads from, or false.
   bool ResolveExisting(std::string_view name, std::string* path);
@@ -81,18 +81,34 @@ class DiskFileSystem {
   bool ReadHostFile(const std::string& path, std::vector<uint8_t>* out);
   bool WriteHostFileAtomic(const std::string& path, const void* data, size_t size);
   bool RenameHostFile(const std::string& from, const std::string& to);
+  bool HostFileExists(const std::string& path) const;
 
   // Listings are cached; the layer's own changes drop the affected entries.
   void InvalidateCache() { listings_.clear(); }
 
  protected:
   // Fault points, where the headless backend injects failures.
-  virtual bool FailOpen(const std::string& path) { (void)path; return false; }
-  virtual bool FailCreate(const std::string& path) { (void)path; return false; }
-  virtual bool FailRead(const std::string& path) { (void)path; return false; }
+  virtual bool FailOpen(const std::string& path) {
+    (void)path;
+    return false;
+  }
+  virtual bool FailCreate(const std::string& path) {
+    (void)path;
+    return false;
+  }
+  virtual bool FailRead(const std::string& path) {
+    (void)path;
+    return false;
+  }
   // Bytes of this write that may still go to the disk (count = all).
-  virtual size_t WriteRoom(const std::string& path, size_t count) { (void)path; return count; }
-  virtual bool FailCommit(const std::string& path) { (void)path; return false; }
+  virtual size_t WriteRoom(const std::string& path, size_t count) {
+    (void)path;
+    return count;
+  }
+  virtual bool FailCommit(const std::string& path) {
+    (void)path;
+    return false;
+  }
 
  private:
   struct OpenFile {
