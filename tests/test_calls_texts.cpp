@@ -93,6 +93,8 @@ TEST(CallsTexts, ReturnErrors) {
        u8"SocStack の戻り先がテキストの外です (INIT.SO4)"},
       {"gosub_text_table index", "gosub_text_table 3, @a, @a\na:\n", u8"table の番号が異常です (INIT.SO4)"},
       {"return_text_pop count", "_gosub_text \"SUB.SO4\"\n", u8"mode stack が足りません (INIT.SO4)"},
+      {"an event file that is missing", "timer_event_file \"NONE.SO4\"\ndo\nloop 1\n",
+       u8"so4 file が読み込めません (INIT.SO4)"},
   };
   for (const Case& c : cases) {
     TestGame g;
@@ -189,6 +191,38 @@ TEST(CallsTexts, LoadScriptFromANestedTextKeepsOnlyFileEvents) {
     EXPECT_LE(r.vars[7], c.fired_max) << c.name;
     EXPECT_EQ(r.level, 0) << c.name;
   }
+}
+
+// An address-kind event registered in a nested text that has returned: the
+// event keeps its text, runs in it (calling further texts), and comes back to
+// the text it interrupted.
+TEST(CallsTexts, EventInATextThatReturnedKeepsItsTextAlive) {
+  TestGame g;
+  g.Cfg(TestGame::CfgLines());
+  ASSERT_TRUE(g.Script("INIT.SO4", R"(
+      _gosub_text "N.SO4"
+      label v[1] = 1
+      do
+      loop 1
+  )"));
+  ASSERT_TRUE(g.Script("N.SO4", R"(
+      timer_event @t
+      return_text
+    t:
+      label v[2] = v[2] + 1
+      _gosub_text "M.SO4"
+      label v[4] = v[4] + 1
+      return_event
+  )"));
+  ASSERT_TRUE(g.Script("M.SO4", "label v[3] = v[3] + 1\nreturn_text\n"));
+  Result r = Play(g, {"--ticks", "10"});
+  EXPECT_EQ(r.status, kExitTickLimit) << (r.boxes.empty() ? "" : r.boxes[0]);
+  EXPECT_EQ(r.vars[1], 1);
+  EXPECT_EQ(r.vars[2], 3);
+  EXPECT_EQ(r.vars[3], 3);
+  EXPECT_EQ(r.vars[4], 3);
+  EXPECT_EQ(r.level, 0);
+  EXPECT_EQ(r.soc_top, 0);
 }
 
 }  // namespace

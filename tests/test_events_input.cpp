@@ -31,10 +31,10 @@ TEST(EventsInput, PageWaitKeys) {
     int vk;
     bool advances;
   } cases[] = {
-      {false, kKey, kVkReturn, true},    {false, kKey, kVkSpace, true},     {false, kPrimaryUp, 0, true},
-      {false, kKey, kVkEscape, false},   {false, kSecondaryUp, 0, false},   {false, kKey, kVkNumpad0, false},
-      {false, kKey, kVkDown, false},     {false, kKey, 'A', false},          {true, kKey, kVkEscape, true},
-      {true, kSecondaryUp, 0, true},     {true, kKey, kVkNumpad0, true},     {true, kKey, kVkNumpad0 + 2, false},
+      {false, kKey, kVkReturn, true},  {false, kKey, kVkSpace, true},   {false, kPrimaryUp, 0, true},
+      {false, kKey, kVkEscape, false}, {false, kSecondaryUp, 0, false}, {false, kKey, kVkNumpad0, false},
+      {false, kKey, kVkDown, false},   {false, kKey, 'A', false},       {true, kKey, kVkEscape, true},
+      {true, kSecondaryUp, 0, true},   {true, kKey, kVkNumpad0, true},  {true, kKey, kVkNumpad0 + 2, false},
       {true, kKey, kVkReturn, true},
   };
   for (const Case& c : cases) {
@@ -42,14 +42,40 @@ TEST(EventsInput, PageWaitKeys) {
     ASSERT_TRUE(r.Load(std::string("set_cancel_advance ") + (c.cancel_advance ? "1" : "0") + "\ndo\nloop 1\n"));
     r.Steps(1);
     PushMode(r.e, 6);
-    if (c.input == kKey) KeyDown(r.e, c.vk);
-    else if (c.input == kPrimaryUp) PrimaryUp(r.e, 0, 5, 5);
-    else SecondaryUp(r.e, 0, 5, 5);
+    if (c.input == kKey)
+      KeyDown(r.e, c.vk);
+    else if (c.input == kPrimaryUp)
+      PrimaryUp(r.e, 0, 5, 5);
+    else
+      SecondaryUp(r.e, 0, 5, 5);
     EXPECT_EQ(RunMode(r.e) == 0, c.advances) << "cancel " << c.cancel_advance << " input " << c.input << " vk " << c.vk;
     if (c.advances) {
       EXPECT_EQ(r.e.script.events.last_advance_key, c.input == kKey ? c.vk : c.input == kPrimaryUp ? 1 : 2);
     }
   }
+}
+
+TEST(EventsInput, DebugHotkeysNeedShiftAndLeaveThePageWait) {
+  ScriptRun r;
+  ASSERT_TRUE(r.Load("do\nloop 1\n"));
+  Engine& e = r.e;
+  PushMode(e, 6);
+  e.log.last.clear();
+  KeyDown(e, 'D');
+  EXPECT_EQ(e.log.last, "");
+  HostEvent shift = Ev(HostEventKind::kKeyDown, kVkShift);
+  r.host.InjectEvent(shift);
+  KeyDown(e, 'D');
+  EXPECT_NE(e.log.last.find("DebWin"), std::string::npos);
+  KeyDown(e, 'W');
+  EXPECT_NE(e.log.last.find("WinWin"), std::string::npos);
+  EXPECT_EQ(RunMode(e), 6);
+  // A key the page wait takes is no hotkey.
+  e.script.events.wait_key['F'] = 1;
+  e.log.last.clear();
+  KeyDown(e, 'F');
+  EXPECT_EQ(e.log.last, "");
+  EXPECT_EQ(RunMode(e), 0);
 }
 
 TEST(EventsInput, KeyEventFilter) {
@@ -229,6 +255,31 @@ TEST(EventsInput, WindowSizeSnapsToWholePercent) {
   MainWndProc(e, Ev(HostEventKind::kResize, 0, 0, 0));
   EXPECT_EQ(e.runtime.window.zoom_x, 100);
   EXPECT_EQ(e.runtime.window.stored_w, 640);
+}
+
+TEST(EventsInput, WheelListsAndTheMaximiseBoxPostCommands) {
+  ScriptRun r;
+  ASSERT_TRUE(r.Load("do\nloop 1\n"));
+  Engine& e = r.e;
+  RuntimeState& rt = e.runtime;
+  rt.wheel_forward[0] = WheelEntry{0x100, kVkUp, 0};       // a key down
+  rt.wheel_forward[3] = WheelEntry{0x111, 0x10042, 0};     // a command (low word)
+  rt.wheel_backward[1] = WheelEntry{0x101, kVkDown, 0};    // a key up
+  MainWndProc(e, Ev(HostEventKind::kMouseWheel, 120));
+  HostEvent got;
+  EXPECT_FALSE(r.host.TakeEvent(HostEventKind::kKeyDown, HostEventKind::kCommand, false, &got));  // mapping off
+  rt.wheel_map_enabled = 1;
+  MainWndProc(e, Ev(HostEventKind::kMouseWheel, 120));
+  MainWndProc(e, Ev(HostEventKind::kMouseWheel, -120));
+  MainWndProc(e, Ev(HostEventKind::kMaximize));
+  std::vector<std::pair<HostEventKind, int32_t>> posted;
+  while (r.host.TakeEvent(HostEventKind::kKeyDown, HostEventKind::kCommand, true, &got))
+    posted.push_back({got.kind, got.code});
+  std::vector<std::pair<HostEventKind, int32_t>> want = {{HostEventKind::kKeyDown, kVkUp},
+                                                         {HostEventKind::kCommand, 0x42},
+                                                         {HostEventKind::kKeyUp, kVkDown},
+                                                         {HostEventKind::kCommand, 0xFFFD}};
+  EXPECT_EQ(posted, want);
 }
 
 TEST(EventsInput, AboutBoxShowsTheVersionLineThenWaitsForRelease) {

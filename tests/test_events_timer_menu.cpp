@@ -29,10 +29,15 @@ TEST(EventsTimer, PeriodOneFiresEveryThirdStepAndZeroEverySecond) {
     int ticks;
     int32_t fired;
   } cases[] = {
-      {"timer_event @tick\n", 3, 0}, {"timer_event @tick\n", 4, 1},  {"timer_event @tick\n", 6, 1},
-      {"timer_event @tick\n", 7, 2}, {"timer_event @tick\n", 10, 3},
-      {"set_timer_period 0\ntimer_event @tick\n", 2, 0}, {"set_timer_period 0\ntimer_event @tick\n", 3, 1},
-      {"set_timer_period 0\ntimer_event @tick\n", 4, 1}, {"set_timer_period 0\ntimer_event @tick\n", 9, 4},
+      {"timer_event @tick\n", 3, 0},
+      {"timer_event @tick\n", 4, 1},
+      {"timer_event @tick\n", 6, 1},
+      {"timer_event @tick\n", 7, 2},
+      {"timer_event @tick\n", 10, 3},
+      {"set_timer_period 0\ntimer_event @tick\n", 2, 0},
+      {"set_timer_period 0\ntimer_event @tick\n", 3, 1},
+      {"set_timer_period 0\ntimer_event @tick\n", 4, 1},
+      {"set_timer_period 0\ntimer_event @tick\n", 9, 4},
   };
   for (const Case& c : cases)
     EXPECT_EQ(FiredAfter(c.registration, c.ticks), c.fired) << c.registration << " after " << c.ticks << " steps";
@@ -126,10 +131,10 @@ TEST(EventsSaveGame, LoadGameRestartsTheSavedScript) {
                   }),
             kExitEnded);
   EXPECT_TRUE(boxes.empty()) << boxes[0];
-  EXPECT_EQ(v[6], 0);   // nothing after load_game ran in the old script
-  EXPECT_EQ(v[7], 5);   // saved variables as saved
+  EXPECT_EQ(v[6], 0);  // nothing after load_game ran in the old script
+  EXPECT_EQ(v[7], 5);  // saved variables as saved
   EXPECT_EQ(v[9], 25);
-  EXPECT_EQ(v[8], 1);   // 1000-1999 keep their values from before the load
+  EXPECT_EQ(v[8], 1);  // 1000-1999 keep their values from before the load
   EXPECT_EQ(v[10], 41);
 }
 

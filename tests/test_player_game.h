@@ -49,8 +49,8 @@ struct TestGame {
 
   // The 18 lines of a .cfg in its line order (line 9 is setting 18).
   static std::vector<std::string> CfgLines(const std::string& caption = "Test Game") {
-    return {caption, "640", "480", "1000", "1000", "INIT.SO4", "", "", "", "", "1280", "960", "GAME.VER",
-            "1280", "960", "", "CD", "CD label"};
+    return {caption, "640",  "480", "1000",     "1000", "INIT.SO4", "", "",   "",
+            "",      "1280", "960", "GAME.VER", "1280", "960",      "", "CD", "CD label"};
   }
   void Cfg(const std::vector<std::string>& lines, const std::string& name = "GAME.cfg") const {
     std::string t;

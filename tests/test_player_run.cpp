@@ -74,12 +74,34 @@ TEST(PlayerRun, LogHoldsBoxesStopAndEnd) {
   EXPECT_NE(log.find("exit status 1"), std::string::npos) << log;
 }
 
+TEST(PlayerRun, ScreenshotIsAPngOfTheMainSurface) {
+  TestGame g;
+  auto lines = TestGame::CfgLines();
+  lines[1] = "320";
+  lines[2] = "200";
+  g.Cfg(lines);
+  ASSERT_TRUE(g.Script("INIT.SO4", "label v[1] = 1\n"));
+  EXPECT_EQ(g.Run({"--screenshot", g.dir + "shot.png"}), kExitEnded);
+  std::string png = g.Read(g.dir + "shot.png");
+  ASSERT_GT(png.size(), 24u);
+  EXPECT_EQ(png.substr(1, 3), "PNG");
+  // Width and height in the header chunk, big-endian.
+  auto be32 = [&](size_t at) {
+    return (static_cast<uint32_t>(static_cast<uint8_t>(png[at])) << 24) |
+           (static_cast<uint32_t>(static_cast<uint8_t>(png[at + 1])) << 16) |
+           (static_cast<uint32_t>(static_cast<uint8_t>(png[at + 2])) << 8) | static_cast<uint8_t>(png[at + 3]);
+  };
+  EXPECT_EQ(be32(16), 320u);
+  EXPECT_EQ(be32(20), 200u);
+}
+
 TEST(PlayerInput, GrammarCases) {
   std::vector<InputLine> lines;
   std::string error;
-  ASSERT_TRUE(ParseInputScript("# comment\n3 key press return  # trailing\n1 mouse click left 10 20\n"
-                               "2 move 5 6\n2 wheel -120\n4 close\n5 focus out\n6 key down 0x41\n7 key up f12\n",
-                               "in", &lines, &error))
+  ASSERT_TRUE(
+      ParseInputScript("# comment\n3 key press return  # trailing\n1 mouse click left 10 20\n"
+                       "2 move 5 6\n2 wheel -120\n4 close\n5 focus out\n6 key down 0x41\n7 key up f12\n",
+                       "in", &lines, &error))
       << error;
   ASSERT_EQ(lines.size(), 10u);
   EXPECT_EQ(lines[0].step, 1u);  // sorted by step

@@ -16,8 +16,9 @@ namespace {
 
 std::map<uint32_t, std::u16string> ShippedStrings() {
   std::map<uint32_t, std::u16string> m;
-  const char16_t* v[18] = {u"ＰＥ Game", u"320", u"200", u"100", u"100", u"INIT.SO4", u"*.DAT", u"*.LST", u"2:\\S\\Path",
-                           u"1280", u"960", u"*.VER", u"1280", u"960", u"2:\\S\\CDROM", u"cap", u"label", u"*.TAG"};
+  const char16_t* v[18] = {u"ＰＥ Game", u"320",   u"200",          u"100",  u"100",   u"INIT.SO4",
+                           u"*.DAT",     u"*.LST", u"2:\\S\\Path",  u"1280", u"960",   u"*.VER",
+                           u"1280",      u"960",   u"2:\\S\\CDROM", u"cap",  u"label", u"*.TAG"};
   for (uint32_t n = 1; n <= 18; ++n) m[n] = v[n - 1];
   return m;
 }
@@ -25,10 +26,10 @@ std::map<uint32_t, std::u16string> ShippedStrings() {
 TEST(SettingsCfg, LineOrderAndStarReplacement) {
   TestGame g;
   auto lines = TestGame::CfgLines("* caption");
-  lines[6] = "*.DAT";   // setting 7
-  lines[7] = "*.LST";   // setting 8
-  lines[8] = "TAGFILE"; // line 9: setting 18
-  lines[9] = "2:\\X\\Path";  // line 10: setting 9
+  lines[6] = "*.DAT";           // setting 7
+  lines[7] = "*.LST";           // setting 8
+  lines[8] = "TAGFILE";         // line 9: setting 18
+  lines[9] = "2:\\X\\Path";     // line 10: setting 9
   lines[17] = "label\x01tail";  // trimmed at the control character
   g.Cfg(lines, "MOLPE.cfg");
   GameLocation loc;
@@ -73,8 +74,8 @@ TEST(SettingsCfg, NumericChecks) {
     int n;
     const char* value;
     bool ok;
-  } cases[] = {{2, "640", true},  {2, "0", false},       {3, "abc", false},       {4, "-1", false},
-               {5, "0", true},    {10, "99999", false},  {4, "99999999", false},  {14, "1", true}};
+  } cases[] = {{2, "640", true}, {2, "0", false},      {3, "abc", false},      {4, "-1", false},
+               {5, "0", true},   {10, "99999", false}, {4, "99999999", false}, {14, "1", true}};
   for (const Case& c : cases) {
     Settings s;
     for (int n = 1; n <= 18; ++n) std::strcpy(s.value[n], kBuiltinSettings[n - 1]);

@@ -65,15 +65,21 @@ bool ToSurface(const Engine& e, int x, int y, int* sx, int* sy) {
 }
 
 void ReportPress(Engine& e, int b, int32_t n, int x, int y) {
-  if (b == kMouseLeft) PrimaryDown(e, n, x, y);
-  else if (b == kMouseRight) SecondaryDown(e, n, x, y);
-  else MiddleDown(e, n, x, y);
+  if (b == kMouseLeft)
+    PrimaryDown(e, n, x, y);
+  else if (b == kMouseRight)
+    SecondaryDown(e, n, x, y);
+  else
+    MiddleDown(e, n, x, y);
 }
 
 void ReportRelease(Engine& e, int b, int32_t n, int x, int y) {
-  if (b == kMouseLeft) PrimaryUp(e, n, x, y);
-  else if (b == kMouseRight) SecondaryUp(e, n, x, y);
-  else MiddleUp(e, n, x, y);
+  if (b == kMouseLeft)
+    PrimaryUp(e, n, x, y);
+  else if (b == kMouseRight)
+    SecondaryUp(e, n, x, y);
+  else
+    MiddleUp(e, n, x, y);
 }
 
 // The button the host names, as the engine's primary/secondary/middle slot.
@@ -90,8 +96,10 @@ void OnButton(Engine& e, const HostEvent& ev, bool down) {
   int32_t& pending = e.runtime.window.pending[b];
   if (ev.window != 0) {
     // Display windows report in their own surface coordinates.
-    if (down) ReportPress(e, b, ev.window, ev.x, ev.y);
-    else ReportRelease(e, b, ev.window, ev.x, ev.y);
+    if (down)
+      ReportPress(e, b, ev.window, ev.x, ev.y);
+    else
+      ReportRelease(e, b, ev.window, ev.x, ev.y);
     return;
   }
   if (!e.runtime.input_enabled) return;
@@ -137,9 +145,18 @@ void OnMove(Engine& e, const HostEvent& ev) {
 void PostWheelEntry(Engine& e, const WheelEntry& w) {
   HostEvent ev;
   switch (w.message) {
-    case kWmKeyDown: ev.kind = HostEventKind::kKeyDown; ev.code = w.wparam; break;
-    case kWmKeyUp: ev.kind = HostEventKind::kKeyUp; ev.code = w.wparam; break;
-    case kWmCommand: ev.kind = HostEventKind::kCommand; ev.code = w.wparam & 0xFFFF; break;
+    case kWmKeyDown:
+      ev.kind = HostEventKind::kKeyDown;
+      ev.code = w.wparam;
+      break;
+    case kWmKeyUp:
+      ev.kind = HostEventKind::kKeyUp;
+      ev.code = w.wparam;
+      break;
+    case kWmCommand:
+      ev.kind = HostEventKind::kCommand;
+      ev.code = w.wparam & 0xFFFF;
+      break;
     default:
       LogWrite(e.log, LogLevel::kDebug, "wheel: message 0x%x is not posted", static_cast<unsigned>(w.message));
       return;

@@ -59,7 +59,8 @@ bool ReadDirectory(const Resources& r, uint32_t off, std::vector<DirEntry>* out,
   uint32_t named = r.img.U16(r.base + off + 12);
   uint32_t ids = r.img.U16(r.base + off + 14);
   uint32_t n = named + ids;
-  if (n > kMaxEntriesPerDirectory || off + 16 + uint64_t{n} * 8 > r.limit || !r.img.Has(r.base + off + 16, uint64_t{n} * 8)) {
+  if (n > kMaxEntriesPerDirectory || off + 16 + uint64_t{n} * 8 > r.limit ||
+      !r.img.Has(r.base + off + 16, uint64_t{n} * 8)) {
     *why = "resource directory entries outside the section";
     return false;
   }
@@ -67,8 +68,8 @@ bool ReadDirectory(const Resources& r, uint32_t off, std::vector<DirEntry>* out,
   for (uint32_t i = 0; i < n; ++i) {
     uint64_t p = r.base + off + 16 + uint64_t{i} * 8;
     uint32_t name = r.img.U32(p), data = r.img.U32(p + 4);
-    out->push_back(DirEntry{name & 0x7fffffffu, (name & 0x80000000u) != 0, (data & 0x80000000u) != 0,
-                            data & 0x7fffffffu});
+    out->push_back(
+        DirEntry{name & 0x7fffffffu, (name & 0x80000000u) != 0, (data & 0x80000000u) != 0, data & 0x7fffffffu});
   }
   return true;
 }

@@ -246,9 +246,9 @@ int KeyCodeByName(const std::string& raw) {
   static const struct {
     const char* name;
     int vk;
-  } kKeys[] = {{"return", kVkReturn}, {"enter", kVkReturn}, {"space", kVkSpace},  {"escape", kVkEscape},
-               {"esc", kVkEscape},    {"tab", kVkTab},      {"up", kVkUp},        {"down", kVkDown},
-               {"left", kVkLeft},     {"right", kVkRight},  {"pageup", kVkPrior}, {"pagedown", kVkNext},
+  } kKeys[] = {{"return", kVkReturn}, {"enter", kVkReturn},    {"space", kVkSpace},  {"escape", kVkEscape},
+               {"esc", kVkEscape},    {"tab", kVkTab},         {"up", kVkUp},        {"down", kVkDown},
+               {"left", kVkLeft},     {"right", kVkRight},     {"pageup", kVkPrior}, {"pagedown", kVkNext},
                {"shift", kVkShift},   {"control", kVkControl}, {"ctrl", kVkControl}, {"backspace", kVkBack}};
   for (const auto& k : kKeys)
     if (n == k.name) return k.vk;
@@ -327,9 +327,12 @@ bool ParseInputScript(const std::string& text, const std::string& file, std::vec
       add(HostEventKind::kClose, 0, 0, 0);
     } else if (what == "focus") {
       std::string how = Lower(w.size() == 3 ? w[2] : "");
-      if (how == "out") add(HostEventKind::kFocusOut, 0, 0, 0);
-      else if (how == "in") add(HostEventKind::kFocusIn, 0, 0, 0);
-      else return fail("expected: STEP focus out|in");
+      if (how == "out")
+        add(HostEventKind::kFocusOut, 0, 0, 0);
+      else if (how == "in")
+        add(HostEventKind::kFocusIn, 0, 0, 0);
+      else
+        return fail("expected: STEP focus out|in");
     } else {
       return fail("unknown input \"" + (w.size() > 1 ? w[1] : std::string()) + "\"");
     }
@@ -345,8 +348,8 @@ std::string FindDemoDir(const std::string& argv0) {
   ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
   std::string bin = n > 0 ? std::string(self, static_cast<size_t>(n)) : argv0;
   std::string dir = bin.substr(0, bin.rfind('/') + 1);
-  candidates.push_back(dir + "demo");               // beside the binary
-  candidates.push_back(dir + "../demo");            // build/ in the source tree
+  candidates.push_back(dir + "demo");                 // beside the binary
+  candidates.push_back(dir + "../demo");              // build/ in the source tree
   candidates.push_back(dir + "../share/qelbo/demo");  // installed
 #ifdef QELBO_SOURCE_DIR
   candidates.push_back(std::string(QELBO_SOURCE_DIR) + "/demo");
@@ -404,8 +407,11 @@ int RunPlayer(const PlayerOptions& opt, HostFactory window_host) {
     host = std::move(h);
   }
   e.host = host.get();
-  if (headless)
+  if (headless) {
     for (int a : opt.answers) headless->QueueAnswer(a);
+  } else if (!opt.answers.empty()) {
+    LogWrite(e.log, LogLevel::kWarn, "--answer applies to headless runs; in a window the player answers");
+  }
   if (opt.trace) EnableTrace(e);
 
   RunEnd end{opt};

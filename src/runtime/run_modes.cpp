@@ -40,8 +40,9 @@ int ReleaseWait(Engine& e) {
     PopMode(e);
     return 0;
   }
-  const int keys[] = {kVkReturn, kVkSpace, kVkEscape, kVkControl, kVkNumpad0,
-                      r.window.primary_button, r.window.secondary_button, kVkMButton};
+  const int keys[] = {
+      kVkReturn, kVkSpace, kVkEscape, kVkControl, kVkNumpad0, r.window.primary_button, r.window.secondary_button,
+      kVkMButton};
   for (int k : keys)
     if (e.host->KeyIsDown(k)) return 0;
   r.release_flag |= 1;
@@ -70,8 +71,8 @@ int RunModeExecute(Engine& e) {
 void RegisterRunModes(Engine& e) {
   SetRunModeHandler(e, 0, RunModeExecute);  // execute the script
   // Mode 1 has no handler: a modal box halts everything.
-  SetRunModeHandler(e, 4, TimedWait);       // wait, text pauses
-  SetRunModeHandler(e, 8, AbsoluteWait);    // wait_until
-  SetRunModeHandler(e, 11, ReleaseWait);    // after modal boxes and dialogs
-  SetRunModeHandler(e, 12, ReleaseWait);    // wait_release
+  SetRunModeHandler(e, 4, TimedWait);     // wait, text pauses
+  SetRunModeHandler(e, 8, AbsoluteWait);  // wait_until
+  SetRunModeHandler(e, 11, ReleaseWait);  // after modal boxes and dialogs
+  SetRunModeHandler(e, 12, ReleaseWait);  // wait_release
 }

@@ -22,11 +22,11 @@ struct Settings {
 // Where the game lives and what it is called. The names come from the game's
 // own executable (or its .cfg), never from the player binary.
 struct GameLocation {
-  std::string dir;          // game directory, UTF-8, with a trailing '/'
-  std::string exe_path;     // the game's executable, empty when there is none
-  std::string cfg_path;     // the .cfg file beside it, empty when there is none
-  std::string base_name;    // ExeBaseName (CP932): the file name up to its first '.'
-  std::string source;       // "cfg", "exe" or "builtin": where the settings came from
+  std::string dir;        // game directory, UTF-8, with a trailing '/'
+  std::string exe_path;   // the game's executable, empty when there is none
+  std::string cfg_path;   // the .cfg file beside it, empty when there is none
+  std::string base_name;  // ExeBaseName (CP932): the file name up to its first '.'
+  std::string source;     // "cfg", "exe" or "builtin": where the settings came from
 };
 
 // One entry of a wheel list: a message to post; message 0 is an empty entry.
@@ -45,9 +45,9 @@ constexpr int32_t kPressLeft = -1;
 constexpr int32_t kPressConsumed = -2;
 
 struct MainWindowState {
-  int32_t surface_w = 640, surface_h = 480;  // window 0's width and height (settings 2 and 3)
-  int32_t zoom_x = 100, zoom_y = 100;        // percent
-  int32_t stored_w = 0, stored_h = 0;        // client size of the last size change
+  int32_t surface_w = 640, surface_h = 480;                   // window 0's width and height (settings 2 and 3)
+  int32_t zoom_x = 100, zoom_y = 100;                         // percent
+  int32_t stored_w = 0, stored_h = 0;                         // client size of the last size change
   int32_t pending[3] = {kPressNone, kPressNone, kPressNone};  // primary, secondary, middle
   int32_t primary_button = 1, secondary_button = 2;           // virtual keys after a swap
   int32_t buttons_swapped = 0;
@@ -60,7 +60,7 @@ struct RuntimeState {
   GameLocation game;
   ModeStack modes;
   MainWindowState window;
-  FrameMetrics metrics;  // FrameMetrics, refreshed by the engine reset
+  FrameMetrics metrics;        // FrameMetrics, refreshed by the engine reset
   int32_t stopping = 0;        // set by FatalStop, never cleared
   int32_t shutdown_count = 0;  // Shutdown runs once; tests read this
   RunModeHandler mode_handler[kRunModeCount] = {};
@@ -77,11 +77,11 @@ struct RuntimeState {
   WheelEntry wheel_backward[kWheelListSize];
 
   // How the run ended, for the player's exit status.
-  uint64_t error_box_at = 0;   // instruction count when the last error box was shown
+  uint64_t error_box_at = 0;  // instruction count when the last error box was shown
   int32_t error_box_shown = 0;
-  int32_t fatal_error = 0;     // the stop followed an error box
-  uint64_t steps = 0;          // engine steps run
-  std::string last_error;      // text of the last error box, UTF-8
+  int32_t fatal_error = 0;  // the stop followed an error box
+  uint64_t steps = 0;       // engine steps run
+  std::string last_error;   // text of the last error box, UTF-8
 
   int32_t trace_wanted = 0;
   std::unique_ptr<TraceTable> trace;  // the real handlers while tracing

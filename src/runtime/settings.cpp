@@ -157,8 +157,10 @@ bool LocateGame(const std::string& arg, const std::string& exe, GameLocation* ou
   } else if (IsFile(arg)) {
     size_t slash = arg.rfind('/');
     dir = slash == std::string::npos ? "./" : arg.substr(0, slash + 1);
-    if (EndsWithNoCase(arg, ".cfg")) cfg_path = arg;
-    else exe_path = arg;
+    if (EndsWithNoCase(arg, ".cfg"))
+      cfg_path = arg;
+    else
+      exe_path = arg;
   } else {
     *why = "no game at " + arg;
     return false;

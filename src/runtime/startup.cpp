@@ -86,12 +86,12 @@ int Reset(Engine& e) {
 // The order of InitPre. The text font, the window table, the array bases,
 // the blit and effect state join as their subsystems arrive.
 const Step kInitPre[] = {
-    {"settings", ReadSettings},             // settings 1-18, trimmed, '*' replaced; CurrentScriptName
-    {"mouse buttons", MouseButtons},        // PrimaryButton, SecondaryButton
-    {"main surface", MainSurfaceSize},      // window 0: settings 2 and 3
-    {"window table", ScreenInitPre},        // WindowTable defaults
-    {"run modes", ModesAndHandlers},        // ResetModes, ArrayBase, run-mode handlers
-    {"engine reset", Reset},                // EngineReset
+    {"settings", ReadSettings},         // settings 1-18, trimmed, '*' replaced; CurrentScriptName
+    {"mouse buttons", MouseButtons},    // PrimaryButton, SecondaryButton
+    {"main surface", MainSurfaceSize},  // window 0: settings 2 and 3
+    {"window table", ScreenInitPre},    // WindowTable defaults
+    {"run modes", ModesAndHandlers},    // ResetModes, ArrayBase, run-mode handlers
+    {"engine reset", Reset},            // EngineReset
 };
 
 // --- InitNext --------------------------------------------------------------
@@ -166,7 +166,8 @@ int ClearLibraries(Engine& e) {
 
 int EngineTimer(Engine& e) {
   while (!e.host->SetTimer(kEngineTimerId, kEngineTimerPeriod)) {
-    int a = e.host->MessageBox("タイマーが使用できません", e.runtime.settings.value[1], kBoxRetryCancel | kBoxIconWarning);
+    int a =
+        e.host->MessageBox("タイマーが使用できません", e.runtime.settings.value[1], kBoxRetryCancel | kBoxIconWarning);
     if (a != kIdRetry) return Fail(e, "timer", "no timer");
   }
   return 1;
@@ -176,15 +177,15 @@ int EngineTimer(Engine& e) {
 // 0's surface, the menu and the selection surfaces join as their subsystems
 // arrive.
 const Step kInitNext[] = {
-    {"variables", VarTable},               // VarTable and its defaults
-    {"names", ClearNames},                 // event and nested-text names, GosubTextStack
-    {"data directories", DataDirectories}, // ExeDir; install and CD-ROM directories (settings 9, 15)
-    {"archive", Archive},                  // settings 7, 8, 18
-    {"first script", FirstScript},         // INIT.SO4 into level 0, ScriptReset
-    {"screen", ScreenInitNext},            // palette, window 0's surface, selection surfaces
-    {"command table", Commands},           // InitCommandTable; the restart of load_game
-    {"libraries", ClearLibraries},         // LibTable
-    {"engine timer", EngineTimer},         // timer 100, 16 ms
+    {"variables", VarTable},                // VarTable and its defaults
+    {"names", ClearNames},                  // event and nested-text names, GosubTextStack
+    {"data directories", DataDirectories},  // ExeDir; install and CD-ROM directories (settings 9, 15)
+    {"archive", Archive},                   // settings 7, 8, 18
+    {"first script", FirstScript},          // INIT.SO4 into level 0, ScriptReset
+    {"screen", ScreenInitNext},             // palette, window 0's surface, selection surfaces
+    {"command table", Commands},            // InitCommandTable; the restart of load_game
+    {"libraries", ClearLibraries},          // LibTable
+    {"engine timer", EngineTimer},          // timer 100, 16 ms
 };
 
 template <size_t N>

@@ -11,8 +11,8 @@ constexpr int kLibCount = 1024;
 constexpr int kScriptNameBuffer = 260;
 
 struct GosubEntry {
-  TextRef text;      // shared with the LibTable for library entries
-  int32_t lib = 0;   // 1: the text belongs to the LibTable
+  TextRef text;     // shared with the LibTable for library entries
+  int32_t lib = 0;  // 1: the text belongs to the LibTable
 };
 
 // A return position whose text is not the one of its gosub level: an event
@@ -27,11 +27,11 @@ struct CallState {
   char current_script_name[kScriptNameBuffer] = {};  // CurrentScriptName
   char gosub_name[kScriptNameBuffer] = {};           // last _gosub_text / gosub_text_table file
   char lib_name[kScriptNameBuffer] = {};             // last library file
-  GosubEntry gosub[kGosubLevels];              // GosubTextStack
-  int32_t level = 0;                           // TextLevel
-  int32_t soc[kSocStackSize] = {};             // SocStack
-  int32_t soc_top = 0;                         // SocTop
-  TextRef lib[kLibCount];                      // LibTable
+  GosubEntry gosub[kGosubLevels];                    // GosubTextStack
+  int32_t level = 0;                                 // TextLevel
+  int32_t soc[kSocStackSize] = {};                   // SocStack
+  int32_t soc_top = 0;                               // SocTop
+  TextRef lib[kLibCount];                            // LibTable
   TextReturn text_return[kTextReturns];
   int32_t text_return_count = 0;
 };

@@ -49,8 +49,8 @@ int RequestEvent(Engine& e, int32_t id, int32_t code, int32_t kind) {
   }
   if (ModalOpen(e)) {
     if (ev.deferred_count >= kDeferredEvents) {
-      LogWrite(e.log, LogLevel::kWarn, "event: %d entries wait for a box to close; event %d dropped",
-               kDeferredEvents, id);
+      LogWrite(e.log, LogLevel::kWarn, "event: %d entries wait for a box to close; event %d dropped", kDeferredEvents,
+               id);
       return 1;
     }
     ev.deferred[ev.deferred_count++] = d;

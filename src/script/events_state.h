@@ -51,8 +51,8 @@ struct EventState {
   int32_t last_advance_key = 0;   // LastAdvanceKey
   int32_t last_select_input = 0;  // LastSelectInput
   int32_t exit_value = 0;
-  uint8_t key_filter[256] = {};   // KeyEventFilter
-  int32_t wait_key[256] = {};     // WaitKeyTable
+  uint8_t key_filter[256] = {};  // KeyEventFilter
+  int32_t wait_key[256] = {};    // WaitKeyTable
   DeferredEvent deferred[kDeferredEvents];
   int32_t deferred_count = 0;
   InputHooks hooks;

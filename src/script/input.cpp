@@ -30,12 +30,18 @@ bool WaitKey(const Engine& e, int32_t vk) { return vk >= 0 && vk < 256 && e.scri
 // The key a keypad digit stands for in a page wait.
 int32_t KeypadMeaning(int32_t vk) {
   switch (vk) {
-    case 0x60: return kVkEscape;
-    case 0x62: return kVkDown;
-    case 0x64: return kVkLeft;
-    case 0x66: return kVkRight;
-    case 0x68: return kVkUp;
-    default: return -1;
+    case 0x60:
+      return kVkEscape;
+    case 0x62:
+      return kVkDown;
+    case 0x64:
+      return kVkLeft;
+    case 0x66:
+      return kVkRight;
+    case 0x68:
+      return kVkUp;
+    default:
+      return -1;
   }
 }
 
@@ -89,8 +95,10 @@ void KeyDown(Engine& e, int32_t vk) {
   switch (vk) {
     case kVkReturn:
     case kVkSpace:
-      if (page) PageAdvance(e, vk);
-      else SelectKey(e, vk, 0);
+      if (page)
+        PageAdvance(e, vk);
+      else
+        SelectKey(e, vk, 0);
       return;
     case kVkTab:
       if (!page) SelectKey(e, vk, 0);
@@ -122,12 +130,16 @@ void KeyDown(Engine& e, int32_t vk) {
     case 'R':
     case 'W':
       if (page) {
-        if (WaitKey(e, vk)) PageAdvance(e, vk);
-        else DebugHotkeys(e, vk);
+        if (WaitKey(e, vk))
+          PageAdvance(e, vk);
+        else
+          DebugHotkeys(e, vk);
       } else {
         bool has = e.script.events.hooks.select_has_key && e.script.events.hooks.select_has_key(e, vk);
-        if (has) SelectKey(e, vk, 0);
-        else DebugHotkeys(e, vk);
+        if (has)
+          SelectKey(e, vk, 0);
+        else
+          DebugHotkeys(e, vk);
       }
       return;
     default:
