@@ -67,7 +67,9 @@ void Run(benchmark::State& st, int depth, F f) {
   st.SetBytesProcessed(static_cast<int64_t>(st.iterations()) * kW * kH * (depth / 8));
 }
 
-void BM_Fill8(benchmark::State& st) { Run(st, 8, [](Engine& e) { Cls(e, 0, 7, 0, 1, 0, 0, kW, kH, 0); }); }
+void BM_Fill8(benchmark::State& st) {
+  Run(st, 8, [](Engine& e) { Cls(e, 0, 7, 0, 1, 0, 0, kW, kH, 0); });
+}
 void BM_Fill24(benchmark::State& st) {
   Run(st, 24, [](Engine& e) { Cls(e, 0, 0x123456, 1, 3, 0, 0, kW, kH, 0); });
 }

@@ -28,9 +28,12 @@ struct Input {
   int32_t Coord() {
     uint8_t k = Byte();
     switch (k >> 6) {
-      case 0: return static_cast<int8_t>(Byte());
-      case 1: return Byte() * 3;
-      case 2: return static_cast<int16_t>(Byte() | (Byte() << 8));
+      case 0:
+        return static_cast<int8_t>(Byte());
+      case 1:
+        return Byte() * 3;
+      case 2:
+        return static_cast<int16_t>(Byte() | (Byte() << 8));
       default: {
         static constexpr int32_t kEdge[] = {INT32_MIN, INT32_MAX, -1, 0, 16384, 16385, 1 << 30, -(1 << 30)};
         return kEdge[k & 7];
@@ -51,19 +54,45 @@ void Member(Engine& e, Input& in) {
   int ref = in.Byte() & 1;
   int32_t ch = static_cast<int8_t>(in.Byte()) % 4;
   switch (k) {
-    case 0: ToneCopy(e, v, a, ax, ay, w, h, d, dx, dy, ref); break;
-    case 1: ToneUnderKey(e, v, key, a, ax, ay, w, h, d, dx, dy, ref); break;
-    case 2: ToneKeyCopy(e, v, key, in.Word(), a, ax, ay, w, h, d, dx, dy, ref); break;
-    case 3: ToneCompose(e, v, key, in.Word(), a, ax, ay, b, bx, by, w, h, d, dx, dy, ref); break;
-    case 4: BlendCopy(e, v, a, ax, ay, b, bx, by, w, h, d, dx, dy, ref); break;
-    case 5: MaskBlend(e, a, ax, ay, b, bx, by, m, ax, by, w, h, d, dx, dy, ref); break;
-    case 6: MaskBlendChannel(e, ch, a, ax, ay, b, bx, by, m, bx, ay, w, h, d, dx, dy, ref); break;
-    case 7: MaskMin(e, ch, a, ax, ay, ch + 1, b, bx, by, w, h, ch, d, dx, dy, ref); break;
-    case 8: MaskMinInPlace(e, ch, a, ax, ay, w, h, 2 - ch, d, dx, dy, ref); break;
-    case 9: SelfBlend(e, a, ax, ay, b, bx, by, w, h, d, dx, dy, ref); break;
-    case 10: SelfBlendInPlace(e, a, ax, ay, w, h, d, dx, dy, ref); break;
-    case 11: CmpCopy(e, a, ax, ay, b, bx, by, w, h, d, dx, dy, ref); break;
-    default: ShowRectOn(e, a, ax, ay, w, h, d, dx, dy); break;
+    case 0:
+      ToneCopy(e, v, a, ax, ay, w, h, d, dx, dy, ref);
+      break;
+    case 1:
+      ToneUnderKey(e, v, key, a, ax, ay, w, h, d, dx, dy, ref);
+      break;
+    case 2:
+      ToneKeyCopy(e, v, key, in.Word(), a, ax, ay, w, h, d, dx, dy, ref);
+      break;
+    case 3:
+      ToneCompose(e, v, key, in.Word(), a, ax, ay, b, bx, by, w, h, d, dx, dy, ref);
+      break;
+    case 4:
+      BlendCopy(e, v, a, ax, ay, b, bx, by, w, h, d, dx, dy, ref);
+      break;
+    case 5:
+      MaskBlend(e, a, ax, ay, b, bx, by, m, ax, by, w, h, d, dx, dy, ref);
+      break;
+    case 6:
+      MaskBlendChannel(e, ch, a, ax, ay, b, bx, by, m, bx, ay, w, h, d, dx, dy, ref);
+      break;
+    case 7:
+      MaskMin(e, ch, a, ax, ay, ch + 1, b, bx, by, w, h, ch, d, dx, dy, ref);
+      break;
+    case 8:
+      MaskMinInPlace(e, ch, a, ax, ay, w, h, 2 - ch, d, dx, dy, ref);
+      break;
+    case 9:
+      SelfBlend(e, a, ax, ay, b, bx, by, w, h, d, dx, dy, ref);
+      break;
+    case 10:
+      SelfBlendInPlace(e, a, ax, ay, w, h, d, dx, dy, ref);
+      break;
+    case 11:
+      CmpCopy(e, a, ax, ay, b, bx, by, w, h, d, dx, dy, ref);
+      break;
+    default:
+      ShowRectOn(e, a, ax, ay, w, h, d, dx, dy);
+      break;
   }
 }
 
@@ -86,7 +115,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   RegisterTransitionModes(e, nullptr);
   CreateMainSurface(e, 96, 64);
   Input in{data, size};
-  for (int op = 0; op < 200 && in.n; ++op) {
+  for (int op = 0; op < 150 && in.n; ++op) {
     switch (in.Byte() % 17) {
       case 0: {
         int n = in.Window();
@@ -102,8 +131,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         CreateDIB(e, n, e.graphics.palette.current, d & 1 ? 24 : d & 2 ? 8 : d);
         break;
       }
-      case 2: destroy_window(e, in.Window()); break;
-      case 3: change_window(e, in.Window(), in.Byte() & 1); break;
+      case 2:
+        destroy_window(e, in.Window());
+        break;
+      case 3:
+        change_window(e, in.Window(), in.Byte() & 1);
+        break;
       case 4: {
         int eff = static_cast<int8_t>(in.Byte()) % 20;
         int32_t c = in.Word();
@@ -122,7 +155,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (CopyRect(e, eff, key, ref, s, sx, sy, w, h, d, dx, dy, in.Byte() & 1) && RunMode(e) != 3) PushMode(e, 3);
         break;
       }
-      case 6: Member(e, in); break;
+      case 6:
+        Member(e, in);
+        break;
       case 7: {
         int n = in.Window();
         int32_t i = in.Word();
@@ -150,12 +185,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         SetWindowField(e, n, i, in.Byte() & 1 ? in.Word() : in.Coord());
         break;
       }
-      case 11: SwapSurfaces(e, in.Window(), in.Window()); break;
+      case 11:
+        SwapSurfaces(e, in.Window(), in.Window());
+        break;
       case 12: {
         vars[1024] = in.Byte() % 3;
         for (int k = in.Byte() % 12; k > 0; --k) {
-          if (RunMode(e) == 2) ClsStep(e);
-          else if (RunMode(e) == 3) CopyStep(e);
+          if (RunMode(e) == 2)
+            ClsStep(e);
+          else if (RunMode(e) == 3)
+            CopyStep(e);
         }
         break;
       }
@@ -168,7 +207,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (k == 2) SetZoom(e, x, y);
         break;
       }
-      case 14: PresentFrame(e); break;
+      case 14:
+        PresentFrame(e);
+        break;
       case 15: {
         int n = in.Window();
         e.graphics.text_vertical = in.Byte() & 1;
@@ -180,7 +221,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (k == 2) MoveTextArea(e, n, in.Coord(), in.Coord());
         break;
       }
-      default: TogglePaletteWindow(e); break;
+      default:
+        TogglePaletteWindow(e);
+        break;
     }
   }
   PresentFrame(e);

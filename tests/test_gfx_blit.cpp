@@ -39,7 +39,7 @@ TEST(GfxBlit, CopyRectDepthKeyMatrix) {
     int32_t key;
     int colorref;
   };
-  const Case cases[] = {{8, 8, -1, 0}, {8, 8, 5, 0}, {24, 24, -1, 0}, {24, 24, 7, 0},
+  const Case cases[] = {{8, 8, -1, 0},         {8, 8, 5, 0},   {24, 24, -1, 0}, {24, 24, 7, 0},
                         {24, 24, 0x332211, 1}, {8, 24, -1, 0}, {8, 24, 5, 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.sd << "->" << c.dd << " key " << c.key);
@@ -205,8 +205,8 @@ TEST(GfxBlit, ClippedBlitsKeepGuardBytes) {
   guarded(1, 13, 9, 24);
   guarded(2, 11, 7, 8);
   guarded(3, 10, 10, 24);
-  const int32_t rects[][4] = {{-5, -5, 8, 8}, {8, 4, 100, 100}, {-1000, 3, 3000, 2}, {2147483000, 0, 2000, 5},
-                              {3, 3, -4, 5},  {0, 0, 13, 9}};
+  const int32_t rects[][4] = {{-5, -5, 8, 8},           {8, 4, 100, 100}, {-1000, 3, 3000, 2},
+                              {2147483000, 0, 2000, 5}, {3, 3, -4, 5},    {0, 0, 13, 9}};
   for (const auto& r : rects) {
     Cls(g.e, 0, 7, 0, 1, r[0], r[1], r[2], r[3], 1);
     Cls(g.e, 0, 7, 0, 2, r[0], r[1], r[2], r[3], 1);
@@ -225,7 +225,7 @@ TEST(GfxBlit, ClippedBlitsKeepGuardBytes) {
   check(2);
   check(3);
   // Give the blocks back with their real start.
-  for (int n = 1; n <= 3; ++n) delete[] (g.S(n).pixels.release() - kGuard);
+  for (int n = 1; n <= 3; ++n) delete[](g.S(n).pixels.release() - kGuard);
 }
 
 TEST(GfxBlit, SimdKeyCopyEqualsScalar) {

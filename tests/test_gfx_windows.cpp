@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "graphics/text_area.h"
 #include "test_gfx_fixture.h"
 
 TEST(GfxWindows, SurfaceLayout) {
@@ -38,10 +39,16 @@ TEST(GfxWindows, StackingOfLayers) {
   Cls(g.e, 0, 0x00ff00, 1, 2, 0, 0, 20, 20, 1);  // green
   Cls(g.e, 0, 0xff0000, 1, 3, 0, 0, 20, 20, 1);  // blue
   Cls(g.e, 0, 255, 0, 0, 0, 0, 64, 48, 1);       // main window white
-  EXPECT_EQ(g.Screen(16, 16), 0xff0000u);  // window 1 over window 2
-  EXPECT_EQ(g.Screen(12, 12), 0x00ff00u);  // window 2 over window 3
-  EXPECT_EQ(g.Screen(2, 2), 0x0000ffu);    // window 3 over the main window
+  EXPECT_EQ(g.Screen(16, 16), 0xff0000u);        // window 1 over window 2
+  EXPECT_EQ(g.Screen(12, 12), 0x00ff00u);        // window 2 over window 3
+  EXPECT_EQ(g.Screen(2, 2), 0x0000ffu);          // window 3 over the main window
   EXPECT_EQ(g.Screen(50, 40), 0xffffffu);
+  int32_t lx = 0, ly = 0;
+  EXPECT_EQ(WindowAtPoint(g.e, 16, 16, &lx, &ly), 1);
+  EXPECT_EQ(lx, 1);
+  EXPECT_EQ(WindowAtPoint(g.e, 12, 12, &lx, &ly), 2);
+  EXPECT_EQ(WindowAtPoint(g.e, 50, 40, &lx, &ly), 0);
+  EXPECT_EQ(lx, 50);
   // Memory surfaces are never shown.
   ASSERT_TRUE(g.Make(4, 0, 0, 0, 64, 48, 24));
   Cls(g.e, 0, 0x123456, 1, 4, 0, 0, 64, 48, 1);
@@ -78,6 +85,11 @@ TEST(GfxWindows, QuietDrawingShowsOnRefresh) {
   RefreshRect(g.e, 1, 0, 0, 3, 3);
   ComposeFrame(g.e);
   EXPECT_EQ(g.e.graphics.screen.composed_pixels - before, 9u);
+  // The host gets the composed canvas.
+  PresentFrame(g.e);
+  ASSERT_EQ(g.t.host.frame_w, 64);
+  ASSERT_EQ(g.t.host.frame_h, 48);
+  EXPECT_EQ(g.t.host.frame[(31 * 64 + 31) * 3 + 2], 0xff);
 }
 
 TEST(GfxWindows, ChangeWindowKeepsPixelsAndPosition) {
@@ -177,4 +189,34 @@ TEST(GfxWindows, ZoomModes) {
   EXPECT_FALSE(SetZoom(g.e, 150, 99));
   EXPECT_EQ(s.zoom_x.percent, 200);
   EXPECT_EQ(s.zoom_y.percent, 300);
+}
+
+TEST(GfxWindows, UserGlyphStripAndTextBackground) {
+  GfxEngine g;
+  ASSERT_TRUE(g.Make(1, 0, 0, 0, 40, 32, 24));
+  g.Put24(1, 0, 0, 0, 0, 1);    // cell 0, top-left: any byte counts
+  g.Put24(1, 31, 15, 9, 0, 0);  // cell 1, bottom-right
+  g.Put24(1, 32, 0, 1, 1, 1);   // cell 2 starts at x 32 (32 + 16 >= 40 ends the row after it)
+  g.Put24(1, 3, 17, 5, 5, 5);   // cell 3 is on the second band
+  MakeUserGlyphs(g.e, 1);
+  const UserGlyphs& u = g.e.graphics.glyphs;
+  EXPECT_TRUE(u.flag);
+  EXPECT_EQ(u.strip[0][0], 0x80);
+  EXPECT_EQ(u.strip[15][3], 0x01);
+  EXPECT_EQ(u.strip[0][4], 0x80);
+  EXPECT_EQ(u.strip[1][6], 0x10);
+  // back_mode 2 leaves the area alone; 1 copies from the background window.
+  SubWin& w = g.e.graphics.windows[1];
+  ASSERT_TRUE(g.Make(2, 0, 0, 0, 40, 32, 24));
+  Cls(g.e, 0, 0x00ffffff, 1, 2, 0, 0, 40, 32, 1);
+  SetTextArea(g.e, 1, 0, 0, 4, 4);
+  w.back_mode = 2;
+  ClearTextArea(g.e, 1);
+  EXPECT_EQ(g.Px(1, 0, 0)[2], 1);
+  w.back_mode = 1;
+  w.back_window = 2;
+  w.back_key = -1;
+  ClearTextArea(g.e, 1);
+  EXPECT_EQ(g.Px(1, 0, 0)[2], 255);
+  EXPECT_EQ(g.Px(1, 4, 4)[0], 0);
 }

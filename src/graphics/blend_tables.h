@@ -15,6 +15,4 @@ extern const LevelTableT kLevelTable;
 // as the low byte of the signed step so that p + step stays a byte.
 extern const BlendTableT kBlendTable;
 
-inline uint8_t Blend(uint8_t p, uint8_t q, uint8_t a) {
-  return static_cast<uint8_t>(p + kBlendTable[a][q - p + 255]);
-}
+inline uint8_t Blend(uint8_t p, uint8_t q, uint8_t a) { return static_cast<uint8_t>(p + kBlendTable[a][q - p + 255]); }

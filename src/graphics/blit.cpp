@@ -93,8 +93,7 @@ void RefreshRect(Engine& e, int win, int32_t x, int32_t y, int32_t w, int32_t h)
   if (s && l) BlitToLayer(e, *l, *s, x, y, w, h, x, y);
 }
 
-void ShowRectOn(Engine& e, int src, int32_t sx, int32_t sy, int32_t w, int32_t h, int dst, int32_t dx,
-                int32_t dy) {
+void ShowRectOn(Engine& e, int src, int32_t sx, int32_t sy, int32_t w, int32_t h, int dst, int32_t dx, int32_t dy) {
   Surface* s = WinSurface(e, src);
   Layer* l = WinSurface(e, dst) ? TargetLayer(e, dst) : nullptr;
   if (s && l) BlitToLayer(e, *l, *s, sx, sy, w, h, dx, dy);
@@ -172,9 +171,11 @@ void CopyRows(const PixelCopy& pc, Plane& s, Plane& d, const ClipBox& b) {
       std::memmove(dp, sp, static_cast<size_t>(n) * (pc.dst_depth == 24 ? 3 : 1));
     } else if (pc.dst_depth == 8) {
       KeyCopyRow8(dp, sp, n, pc.key[0]);
+    } else if (pc.src_depth == 8 && !pc.keyed) {
+      ConvertRow8To24(dp, sp, n, pc.palette);
     } else if (pc.src_depth == 8) {
       for (int32_t i = 0; i < n; ++i, dp += 3) {
-        if (pc.keyed && sp[i] == pc.key[0]) continue;
+        if (sp[i] == pc.key[0]) continue;
         uint32_t c = pc.palette[sp[i]];
         dp[0] = static_cast<uint8_t>(c);
         dp[1] = static_cast<uint8_t>(c >> 8);
@@ -186,8 +187,8 @@ void CopyRows(const PixelCopy& pc, Plane& s, Plane& d, const ClipBox& b) {
   }
 }
 
-int CopyRect(Engine& e, int effect, int32_t key, int colorref, int src, int32_t sx, int32_t sy, int32_t w,
-             int32_t h, int dst, int32_t dx, int32_t dy, int refresh) {
+int CopyRect(Engine& e, int effect, int32_t key, int colorref, int src, int32_t sx, int32_t sy, int32_t w, int32_t h,
+             int dst, int32_t dx, int32_t dy, int refresh) {
   SubWin* d = Win(e, dst);
   Surface* ss = WinSurface(e, src);
   if (!d || !d->surface || !ss) return 0;
@@ -241,17 +242,25 @@ void WalkLine(int32_t width, int32_t height, int64_t x1, int64_t y1, int64_t x2,
   if (width <= 0 || height <= 0) return;
   const int64_t xm = width - 1, ym = height - 1;
   if (x1 < 0 && x2 < 0) return;
-  if (x1 < 0) ClipEnd(x1, y1, x2, y2, 0);
-  else if (x2 < 0) ClipEnd(x2, y2, x1, y1, 0);
+  if (x1 < 0)
+    ClipEnd(x1, y1, x2, y2, 0);
+  else if (x2 < 0)
+    ClipEnd(x2, y2, x1, y1, 0);
   if (x1 > xm && x2 > xm) return;
-  if (x1 > xm) ClipEnd(x1, y1, x2, y2, xm);
-  else if (x2 > xm) ClipEnd(x2, y2, x1, y1, xm);
+  if (x1 > xm)
+    ClipEnd(x1, y1, x2, y2, xm);
+  else if (x2 > xm)
+    ClipEnd(x2, y2, x1, y1, xm);
   if (y1 < 0 && y2 < 0) return;
-  if (y1 < 0) ClipEnd(y1, x1, y2, x2, 0);
-  else if (y2 < 0) ClipEnd(y2, x2, y1, x1, 0);
+  if (y1 < 0)
+    ClipEnd(y1, x1, y2, x2, 0);
+  else if (y2 < 0)
+    ClipEnd(y2, x2, y1, x1, 0);
   if (y1 > ym && y2 > ym) return;
-  if (y1 > ym) ClipEnd(y1, x1, y2, x2, ym);
-  else if (y2 > ym) ClipEnd(y2, x2, y1, x1, ym);
+  if (y1 > ym)
+    ClipEnd(y1, x1, y2, x2, ym);
+  else if (y2 > ym)
+    ClipEnd(y2, x2, y1, x1, ym);
   auto plot = [&](int64_t x, int64_t y) {
     if (x >= 0 && x <= xm && y >= 0 && y <= ym) put(x, y);
   };
@@ -274,9 +283,15 @@ void WalkLine(int32_t width, int32_t height, int64_t x1, int64_t y1, int64_t x2,
     plot(x, y);
     if (err >= major) {
       err -= major;
-      if (x_major) y += sys; else x += sxs;
+      if (x_major)
+        y += sys;
+      else
+        x += sxs;
     }
-    if (x_major) x += sxs; else y += sys;
+    if (x_major)
+      x += sxs;
+    else
+      y += sys;
   }
 }
 
@@ -299,9 +314,8 @@ void DrawLine(Engine& e, int win, int32_t index, int32_t x1, int32_t y1, int32_t
     uint8_t c[3];
     ColourBytes(e, index, 0, c);
     uint8_t* bits = s.pixels.get();
-    WalkLine(s.width, s.height, x1, y1, x2, y2, [&](int64_t x, int64_t y) {
-      std::memcpy(bits + y * s.stride + x * 3, c, 3);
-    });
+    WalkLine(s.width, s.height, x1, y1, x2, y2,
+             [&](int64_t x, int64_t y) { std::memcpy(bits + y * s.stride + x * 3, c, 3); });
   }
   if (!IsRealWindow(*w) && win != kMainWindow) return;
   if (w->type != 1) return;

@@ -14,11 +14,10 @@ void ColourBytes(Engine& e, int32_t colour, int colorref, uint8_t out[3]);
 
 int Cls(Engine& e, int effect, int32_t colour, int colorref, int dst, int32_t x, int32_t y, int32_t w, int32_t h,
         int refresh);
-int CopyRect(Engine& e, int effect, int32_t key, int colorref, int src, int32_t sx, int32_t sy, int32_t w,
-             int32_t h, int dst, int32_t dx, int32_t dy, int refresh);
+int CopyRect(Engine& e, int effect, int32_t key, int colorref, int src, int32_t sx, int32_t sy, int32_t w, int32_t h,
+             int dst, int32_t dx, int32_t dy, int refresh);
 void RefreshRect(Engine& e, int win, int32_t x, int32_t y, int32_t w, int32_t h);
-void ShowRectOn(Engine& e, int src, int32_t sx, int32_t sy, int32_t w, int32_t h, int dst, int32_t dx,
-                int32_t dy);
+void ShowRectOn(Engine& e, int src, int32_t sx, int32_t sy, int32_t w, int32_t h, int dst, int32_t dx, int32_t dy);
 void DrawLine8(uint8_t* bits, int32_t width, int32_t height, int32_t stride, uint8_t index, int32_t x1, int32_t y1,
                int32_t x2, int32_t y2);
 // The `line` command's work: the line, then the refresh of its bounding box.
@@ -32,16 +31,16 @@ void CommonRefresh(Engine& e, int win, int32_t x, int32_t y, int32_t w, int32_t 
 // COLORREF byte order: byte 0 red, 1 green, 2 blue).
 void ToneCopy(Engine& e, uint32_t levels, int a, int32_t ax, int32_t ay, int32_t w, int32_t h, int d, int32_t dx,
               int32_t dy, int refresh);
-void ToneUnderKey(Engine& e, uint32_t levels, int32_t key, int a, int32_t ax, int32_t ay, int32_t w, int32_t h,
-                  int d, int32_t dx, int32_t dy, int refresh);
-void ToneKeyCopy(Engine& e, uint32_t levels, int32_t tone_key, int32_t key, int a, int32_t ax, int32_t ay,
-                 int32_t w, int32_t h, int d, int32_t dx, int32_t dy, int refresh);
+void ToneUnderKey(Engine& e, uint32_t levels, int32_t key, int a, int32_t ax, int32_t ay, int32_t w, int32_t h, int d,
+                  int32_t dx, int32_t dy, int refresh);
+void ToneKeyCopy(Engine& e, uint32_t levels, int32_t tone_key, int32_t key, int a, int32_t ax, int32_t ay, int32_t w,
+                 int32_t h, int d, int32_t dx, int32_t dy, int refresh);
 void ToneCompose(Engine& e, uint32_t levels, int32_t key1, int32_t key2, int a, int32_t ax, int32_t ay, int b,
                  int32_t bx, int32_t by, int32_t w, int32_t h, int d, int32_t dx, int32_t dy, int refresh);
-void BlendCopy(Engine& e, uint32_t weights, int a, int32_t ax, int32_t ay, int b, int32_t bx, int32_t by,
+void BlendCopy(Engine& e, uint32_t weights, int a, int32_t ax, int32_t ay, int b, int32_t bx, int32_t by, int32_t w,
+               int32_t h, int d, int32_t dx, int32_t dy, int refresh);
+void MaskBlend(Engine& e, int a, int32_t ax, int32_t ay, int b, int32_t bx, int32_t by, int m, int32_t mx, int32_t my,
                int32_t w, int32_t h, int d, int32_t dx, int32_t dy, int refresh);
-void MaskBlend(Engine& e, int a, int32_t ax, int32_t ay, int b, int32_t bx, int32_t by, int m, int32_t mx,
-               int32_t my, int32_t w, int32_t h, int d, int32_t dx, int32_t dy, int refresh);
 void MaskBlendChannel(Engine& e, int32_t ch, int a, int32_t ax, int32_t ay, int b, int32_t bx, int32_t by, int m,
                       int32_t mx, int32_t my, int32_t w, int32_t h, int d, int32_t dx, int32_t dy, int refresh);
 void MaskMin(Engine& e, int32_t cha, int a, int32_t ax, int32_t ay, int32_t chb, int b, int32_t bx, int32_t by,
@@ -64,6 +63,6 @@ void ResetBlitState(Engine& e);
 void ResetTransitionPatterns(Engine& e);
 int ClsStep(Engine& e);
 int CopyStep(Engine& e);
-// Installs the handlers of run modes 2 and 3: the engine tick (1 = go on,
-// 0 = stopping), then ClsStep or CopyStep.
-void RegisterTransitionModes(Engine& e, int (*engine_tick)(Engine&));
+// Installs the handlers of run modes 2 and 3: the engine tick of a waiting
+// mode (non-zero: the step ends now), then ClsStep or CopyStep.
+void RegisterTransitionModes(Engine& e, int (*tick_for_wait)(Engine&));

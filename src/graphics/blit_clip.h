@@ -54,7 +54,7 @@ inline bool ClipPlanes(Plane* p, int n, ClipBox& b) {
 struct PixelCopy {
   int src_depth = 8, dst_depth = 8;
   bool keyed = false;
-  uint8_t key[3] = {};  // 8-bit source: key[0] is the index; 24-bit: blue, green, red
+  uint8_t key[3] = {};                // 8-bit source: key[0] is the index; 24-bit: blue, green, red
   const uint32_t* palette = nullptr;  // BaseColours for 24 <- 8
 };
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "graphics/pixel_rows.h"
 #include "graphics/window_table.h"
 #include "platform/host.h"
 #include "runtime/engine.h"
@@ -41,14 +42,30 @@ Layer* TargetLayer(Engine& e, int n) {
   return &e.graphics.windows[kMainWindow].layer;
 }
 
-void BlitToLayer(Engine& e, Layer& layer, const Surface& src, int32_t sx, int32_t sy, int32_t w, int32_t h,
-                 int32_t dx, int32_t dy) {
+void BlitToLayer(Engine& e, Layer& layer, const Surface& src, int32_t sx, int32_t sy, int32_t w, int32_t h, int32_t dx,
+                 int32_t dy) {
   if (layer.front.empty() || !src.pixels) return;
   int64_t x0 = sx, y0 = sy, x1 = dx, y1 = dy, cw = w, ch = h;
-  if (x0 < 0) { cw += x0; x1 -= x0; x0 = 0; }
-  if (y0 < 0) { ch += y0; y1 -= y0; y0 = 0; }
-  if (x1 < 0) { cw += x1; x0 -= x1; x1 = 0; }
-  if (y1 < 0) { ch += y1; y0 -= y1; y1 = 0; }
+  if (x0 < 0) {
+    cw += x0;
+    x1 -= x0;
+    x0 = 0;
+  }
+  if (y0 < 0) {
+    ch += y0;
+    y1 -= y0;
+    y0 = 0;
+  }
+  if (x1 < 0) {
+    cw += x1;
+    x0 -= x1;
+    x1 = 0;
+  }
+  if (y1 < 0) {
+    ch += y1;
+    y0 -= y1;
+    y1 = 0;
+  }
   cw = std::min({cw, int64_t{src.width} - x0, int64_t{layer.w} - x1});
   ch = std::min({ch, int64_t{src.height} - y0, int64_t{layer.h} - y1});
   if (cw <= 0 || ch <= 0) return;
@@ -58,12 +75,7 @@ void BlitToLayer(Engine& e, Layer& layer, const Surface& src, int32_t sx, int32_
     if (src.depth == 24) {
       std::memcpy(d, s, static_cast<size_t>(cw) * 3);
     } else {
-      for (int64_t i = 0; i < cw; ++i) {
-        uint32_t c = src.colours[s[i]];
-        d[3 * i] = static_cast<uint8_t>(c);
-        d[3 * i + 1] = static_cast<uint8_t>(c >> 8);
-        d[3 * i + 2] = static_cast<uint8_t>(c >> 16);
-      }
+      ConvertRow8To24(d, s, cw, src.colours);
     }
   }
   if (layer.visible) {
@@ -103,6 +115,23 @@ void ExposeBelow(Engine& e, int n) {
   for (int j = i + 1; j < g.stack_count; ++j) expose(g.stack[j]);
   expose(kMainWindow);
   MarkDirty(e, gone.x, gone.y, gone.w, gone.h);
+}
+
+int WindowAtPoint(Engine& e, int32_t x, int32_t y, int32_t* lx, int32_t* ly) {
+  const GraphicsState& g = e.graphics;
+  for (int i = 0; i < g.stack_count; ++i) {
+    const Layer& l = g.windows[g.stack[i]].layer;
+    if (!l.visible || l.front.empty()) continue;
+    int64_t px = int64_t{x} - l.x, py = int64_t{y} - l.y;
+    if (px >= 0 && py >= 0 && px < l.w && py < l.h) {
+      *lx = static_cast<int32_t>(px);
+      *ly = static_cast<int32_t>(py);
+      return g.stack[i];
+    }
+  }
+  *lx = x;
+  *ly = y;
+  return kMainWindow;
 }
 
 void MarkDirty(Engine& e, int32_t x, int32_t y, int32_t w, int32_t h) {
@@ -148,6 +177,7 @@ SurfaceView ComposeFrame(Engine& e) {
     MarkAllDirty(e);
   }
   Rect all{0, 0, c.w, c.h};
+  if (c.dirty_count > 0) c.unpresented = true;
   for (int i = 0; i < c.dirty_count; ++i) {
     const DirtyRect& d = c.dirty[i];
     Rect r = Intersect(all, {d.x, d.y, int64_t{d.x} + d.w, int64_t{d.y} + d.h});
@@ -171,7 +201,8 @@ SurfaceView ComposeFrame(Engine& e) {
 
 void PresentFrame(Engine& e) {
   Compositor& c = e.graphics.screen;
-  bool changed = c.dirty_count > 0 || c.canvas.empty();
   SurfaceView v = ComposeFrame(e);
-  if (changed && v.bits && e.host) e.host->Present(v);
+  if (!c.unpresented || !v.bits || !e.host) return;
+  e.host->Present(v);
+  c.unpresented = false;
 }

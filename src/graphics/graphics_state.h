@@ -101,6 +101,7 @@ struct Compositor {
   DirtyRect dirty[kMaxDirtyRects];
   int32_t dirty_count = 0;
   uint64_t composed_pixels = 0;  // pixels recomposed so far (tests, statistics)
+  bool unpresented = false;      // the canvas changed since the host last got it
 };
 
 struct PaletteEntry {
@@ -114,9 +115,9 @@ struct PaletteState {
   uint16_t game_version = 0x300;
   PaletteEntry game[256];  // GamePalette
   uint8_t fade_flags[256] = {};
-  uint32_t handle = 0;         // the palette object; replaced by every apply
-  uint64_t apply_count = 0;    // palette realisations so far
-  bool apply_later = false;    // palette-applied-later flag
+  uint32_t handle = 0;                     // the palette object; replaced by every apply
+  uint64_t apply_count = 0;                // palette realisations so far
+  bool apply_later = false;                // palette-applied-later flag
   int32_t window_x = 240, window_y = 400;  // palette window offset
 };
 
@@ -165,5 +166,5 @@ struct GraphicsState {
   PaletteState palette;
   BlitState blit;
   Compositor screen;
-  int (*engine_tick)(Engine&) = nullptr;  // run before each transition step
+  int (*engine_tick)(Engine&) = nullptr;  // before each transition step; non-zero ends the step
 };

@@ -8,6 +8,7 @@
 #include "platform/host.h"
 #include "runtime/engine.h"
 #include "runtime/error_box.h"
+#include "runtime/geometry.h"
 
 const uint32_t kSystemColours[20] = {
     0x000000, 0x800000, 0x008000, 0x808000, 0x000080, 0x800080, 0x008080, 0xc0c0c0, 0xc0dcc0, 0xa6caf0,
@@ -101,16 +102,17 @@ void SetPaletteEntry(Engine& e, int64_t index, uint32_t value) {
 }
 
 // A negative step moves towards the target like a positive one.
-void PaletteFadeStep(Engine& e) {
+int PaletteFadeStep(Engine& e) {
   int64_t level = LevelVar(e, kVarPaletteLevel);
   int64_t target = LevelVar(e, kVarPaletteTarget);
   int64_t step = LevelVar(e, kVarPaletteStep);
-  if (level == target || step == 0) return;
+  if (level == target || step == 0) return 1;
   if (step < 0) step = -step;
   level = level < target ? std::min(level + step, target) : std::max(level - step, target);
   SetLevelVar(e, kVarPaletteLevel, static_cast<int32_t>(level));
   ApplyPaletteLevel(e);
   ApplyPalette(e);
+  return 1;
 }
 
 bool PaletteFadeDone(Engine& e) {
@@ -147,4 +149,22 @@ int TogglePaletteWindow(Engine& e) {
     for (int k = 0; k < 16; ++k) Cls(e, 0, 16 * j + k, 0, kPaletteWindow, 10 * k, 10 * j, 10, 10, 1);
   }
   return 0;
+}
+
+void RealizeForWindow(Engine& e, int n) {
+  Surface* s = WinSurface(e, n);
+  if (s) RepaintRect(e, n, 0, 0, s->width, s->height);
+}
+
+int QueryNewPalette(Engine& e, int focus, int receiving) {
+  SubWin* f = Win(e, focus);
+  if (f) {
+    if (f->palette_active == 1) return 0;
+    f->palette_active = 1;
+  } else {
+    for (SubWin& w : e.graphics.windows) w.palette_active = 0;
+    if (SubWin* r = Win(e, receiving)) r->palette_active = 1;
+  }
+  RealizeForWindow(e, receiving);
+  return 1;
 }

@@ -23,8 +23,8 @@ void ApplyPalette(Engine& e);
 void ApplyPaletteLevel(Engine& e);
 // Stores base colour `index` (0x00RRGGBB); indexes outside 0-255 are ignored.
 void SetPaletteEntry(Engine& e, int64_t index, uint32_t value);
-// One tick of the automatic fade.
-void PaletteFadeStep(Engine& e);
+// One tick of the automatic fade. Returns 1 (a step of the engine tick).
+int PaletteFadeStep(Engine& e);
 bool PaletteFadeDone(Engine& e);
 // The palette-applied-later flag: set after a resize or a display change,
 // honoured by the next engine step.
@@ -35,7 +35,11 @@ uint8_t LevelMix(uint8_t v, uint8_t ck, int32_t d);
 // The palette window (debug key Shift+P): created or destroyed. 0, or -1
 // after the fatal stop.
 int TogglePaletteWindow(Engine& e);
+// The window shows its surface again with the present palette (the
+// invalidation after a realisation).
+void RealizeForWindow(Engine& e, int n);
+// WM_QUERYNEWPALETTE of window `receiving`; `focus` is the table window with
+// the keyboard focus, or -1. Returns the message's answer (0 or 1).
+int QueryNewPalette(Engine& e, int focus, int receiving);
 // COLORREF (0x00BBGGRR) <-> base colour (0x00RRGGBB).
-inline uint32_t SwapRedBlue(uint32_t c) {
-  return ((c & 0xff) << 16) | (c & 0xff00) | ((c >> 16) & 0xff);
-}
+inline uint32_t SwapRedBlue(uint32_t c) { return ((c & 0xff) << 16) | (c & 0xff00) | ((c >> 16) & 0xff); }

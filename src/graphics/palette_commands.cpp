@@ -137,8 +137,8 @@ int CmdGetPaletteVars(Engine& e) {
 
 void RegisterPaletteCommands(CommandTable& t) {
   t.handler[0x100] = CmdApplyPalette;
-  t.handler[0x101] = PaletteRgb<true>;        // set_palette_rgb
-  t.handler[0x102] = PaletteColorref<true>;   // set_palette_colorref
+  t.handler[0x101] = PaletteRgb<true>;       // set_palette_rgb
+  t.handler[0x102] = PaletteColorref<true>;  // set_palette_colorref
   t.handler[0x103] = CmdSetPaletteLevel;
   t.handler[0x110] = CmdWaitPaletteFade;
   t.handler[0x111] = PaletteRgb<false>;       // store_palette_rgb

@@ -17,20 +17,28 @@ bool ShiftedOverlap(const uint8_t* o, const uint8_t* a, int64_t bytes) {
 }
 
 #ifdef __SSE2__
-// Lane k of chunk part p holds byte 8p + k of a 24-byte run of 8 pixels.
+// Lane k of part p holds byte 8p + k of a run of pixels starting at a pixel.
 __m128i Lanes(const uint16_t per_channel[3], int part) {
   alignas(16) uint16_t v[8];
   for (int k = 0; k < 8; ++k) v[k] = per_channel[(8 * part + k) % 3];
   return _mm_load_si128(reinterpret_cast<const __m128i*>(v));
 }
 
-__m128i Load8(const uint8_t* p) {
-  return _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)), _mm_setzero_si128());
+// 48 bytes (16 pixels) as six vectors of eight 16-bit lanes.
+void Load48(const uint8_t* p, __m128i v[6]) {
+  const __m128i zero = _mm_setzero_si128();
+  for (int q = 0; q < 3; ++q) {
+    __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * q));
+    v[2 * q] = _mm_unpacklo_epi8(x, zero);
+    v[2 * q + 1] = _mm_unpackhi_epi8(x, zero);
+  }
 }
 
-void Store8(uint8_t* p, __m128i v) {
-  _mm_storel_epi64(reinterpret_cast<__m128i*>(p), _mm_packus_epi16(v, v));
+void Store48(uint8_t* p, const __m128i v[6]) {
+  for (int q = 0; q < 3; ++q)
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(p + 16 * q), _mm_packus_epi16(v[2 * q], v[2 * q + 1]));
 }
+
 #endif
 
 }  // namespace
@@ -57,22 +65,22 @@ void ToneRow(uint8_t* o, const uint8_t* a, int64_t pixels, const uint8_t level[3
       bright[c] = static_cast<uint16_t>(l <= 128 ? 0 : l == 255 ? 128 : l - 128);
       mask[c] = l <= 128 ? 0 : 0xffff;
     }
-    __m128i vd[3], vb[3], vm[3];
-    for (int p = 0; p < 3; ++p) {
+    __m128i vd[6], vb[6], vm[6];
+    for (int p = 0; p < 6; ++p) {
       vd[p] = Lanes(dark, p);
       vb[p] = Lanes(bright, p);
       vm[p] = Lanes(mask, p);
     }
     const __m128i c255 = _mm_set1_epi16(255);
-    for (; done + 8 <= pixels; done += 8) {
-      const uint8_t* src = a + done * 3;
-      __m128i v[3];
-      for (int p = 0; p < 3; ++p) v[p] = Load8(src + 8 * p);
-      for (int p = 0; p < 3; ++p) {
+    for (; done + 16 <= pixels; done += 16) {
+      __m128i v[6];
+      Load48(a + done * 3, v);
+      for (int p = 0; p < 6; ++p) {
         __m128i dk = _mm_srli_epi16(_mm_mullo_epi16(v[p], vd[p]), 7);
         __m128i br = _mm_add_epi16(v[p], _mm_srli_epi16(_mm_mullo_epi16(_mm_sub_epi16(c255, v[p]), vb[p]), 7));
-        Store8(o + done * 3 + 8 * p, _mm_or_si128(_mm_and_si128(vm[p], br), _mm_andnot_si128(vm[p], dk)));
+        v[p] = _mm_or_si128(_mm_and_si128(vm[p], br), _mm_andnot_si128(vm[p], dk));
       }
+      Store48(o + done * 3, v);
     }
   }
 #endif
@@ -94,24 +102,22 @@ void BlendRow(uint8_t* o, const uint8_t* a, const uint8_t* b, int64_t pixels, co
     // step = sign(d) ((|d| w) >> 8), exactly d at weight 255 (taken as 256).
     uint16_t w[3];
     for (int c = 0; c < 3; ++c) w[c] = static_cast<uint16_t>(weight[c] == 255 ? 256 : weight[c]);
-    __m128i vw[3];
-    for (int p = 0; p < 3; ++p) vw[p] = Lanes(w, p);
+    __m128i vw[6];
+    for (int p = 0; p < 6; ++p) vw[p] = Lanes(w, p);
     const __m128i zero = _mm_setzero_si128();
-    for (; done + 8 <= pixels; done += 8) {
-      const uint8_t *pa = a + done * 3, *pb = b + done * 3;
-      __m128i va[3], vb[3];
-      for (int p = 0; p < 3; ++p) {
-        va[p] = Load8(pa + 8 * p);
-        vb[p] = Load8(pb + 8 * p);
-      }
-      for (int p = 0; p < 3; ++p) {
+    for (; done + 16 <= pixels; done += 16) {
+      __m128i va[6], vb[6];
+      Load48(a + done * 3, va);
+      Load48(b + done * 3, vb);
+      for (int p = 0; p < 6; ++p) {
         __m128i d = _mm_sub_epi16(vb[p], va[p]);
         __m128i neg = _mm_cmpgt_epi16(zero, d);
         __m128i ad = _mm_max_epi16(d, _mm_sub_epi16(zero, d));
         __m128i step = _mm_srli_epi16(_mm_mullo_epi16(ad, vw[p]), 8);
         step = _mm_sub_epi16(_mm_xor_si128(step, neg), neg);
-        Store8(o + done * 3 + 8 * p, _mm_add_epi16(va[p], step));
+        va[p] = _mm_add_epi16(va[p], step);
       }
+      Store48(o + done * 3, va);
     }
   }
 #endif
@@ -178,4 +184,17 @@ void KeyCopyRow24(uint8_t* d, const uint8_t* s, int64_t pixels, const uint8_t ke
   }
 #endif
   KeyCopyRow24Scalar(d + done * 3, s + done * 3, pixels - done, key);
+}
+
+void ConvertRow8To24(uint8_t* d, const uint8_t* s, int64_t pixels, const uint32_t* colours) {
+  // Four-byte stores: the fourth byte is the next pixel's first, written
+  // right after; the last pixel stores three bytes.
+  int64_t i = 0;
+  for (; i + 1 < pixels; ++i) std::memcpy(d + 3 * i, &colours[s[i]], 4);
+  if (i < pixels) {
+    uint32_t c = colours[s[i]];
+    d[3 * i] = static_cast<uint8_t>(c);
+    d[3 * i + 1] = static_cast<uint8_t>(c >> 8);
+    d[3 * i + 2] = static_cast<uint8_t>(c >> 16);
+  }
 }

@@ -13,3 +13,5 @@ void BlendRow(uint8_t* o, const uint8_t* a, const uint8_t* b, int64_t pixels, co
 // Copies the pixels that differ from the key colour (blue, green, red).
 void KeyCopyRow24Scalar(uint8_t* d, const uint8_t* s, int64_t pixels, const uint8_t key[3]);
 void KeyCopyRow24(uint8_t* d, const uint8_t* s, int64_t pixels, const uint8_t key[3]);
+// 8-bit indexes to 24-bit pixels through a table of 0x00RRGGBB colours.
+void ConvertRow8To24(uint8_t* d, const uint8_t* s, int64_t pixels, const uint32_t* colours);

@@ -93,8 +93,8 @@ void ToneCopy(Engine& e, uint32_t levels, int a, int32_t ax, int32_t ay, int32_t
         [&](uint8_t* const* r, int64_t n) { ToneRow(r[1], r[0], n, l); });
 }
 
-void ToneUnderKey(Engine& e, uint32_t levels, int32_t key, int a, int32_t ax, int32_t ay, int32_t w, int32_t h,
-                  int d, int32_t dx, int32_t dy, int refresh) {
+void ToneUnderKey(Engine& e, uint32_t levels, int32_t key, int a, int32_t ax, int32_t ay, int32_t w, int32_t h, int d,
+                  int32_t dx, int32_t dy, int refresh) {
   if (key == -1) return ToneCopy(e, levels, a, ax, ay, w, h, d, dx, dy, refresh);
   Levels l(levels);
   Key3 k(key);
@@ -109,8 +109,8 @@ void ToneUnderKey(Engine& e, uint32_t levels, int32_t key, int a, int32_t ax, in
   });
 }
 
-void ToneKeyCopy(Engine& e, uint32_t levels, int32_t tone_key, int32_t key, int a, int32_t ax, int32_t ay,
-                 int32_t w, int32_t h, int d, int32_t dx, int32_t dy, int refresh) {
+void ToneKeyCopy(Engine& e, uint32_t levels, int32_t tone_key, int32_t key, int a, int32_t ax, int32_t ay, int32_t w,
+                 int32_t h, int d, int32_t dx, int32_t dy, int refresh) {
   if (tone_key == -1 && key == -1) return ToneCopy(e, levels, a, ax, ay, w, h, d, dx, dy, refresh);
   if (key == -1) return ToneUnderKey(e, levels, tone_key, a, ax, ay, w, h, d, dx, dy, refresh);
   if (tone_key == -1) {
@@ -147,16 +147,16 @@ void ToneCompose(Engine& e, uint32_t levels, int32_t key1, int32_t key2, int a, 
   });
 }
 
-void BlendCopy(Engine& e, uint32_t weights, int a, int32_t ax, int32_t ay, int b, int32_t bx, int32_t by,
-               int32_t w, int32_t h, int d, int32_t dx, int32_t dy, int refresh) {
+void BlendCopy(Engine& e, uint32_t weights, int a, int32_t ax, int32_t ay, int b, int32_t bx, int32_t by, int32_t w,
+               int32_t h, int d, int32_t dx, int32_t dy, int refresh) {
   const uint8_t wt[3] = {static_cast<uint8_t>(weights >> 16), static_cast<uint8_t>(weights >> 8),
                          static_cast<uint8_t>(weights)};
   Run24(e, {In{a, ax, ay}, In{b, bx, by}, In{d, dx, dy}}, w, h, refresh,
         [&](uint8_t* const* r, int64_t n) { BlendRow(r[2], r[0], r[1], n, wt); });
 }
 
-void MaskBlend(Engine& e, int a, int32_t ax, int32_t ay, int b, int32_t bx, int32_t by, int m, int32_t mx,
-               int32_t my, int32_t w, int32_t h, int d, int32_t dx, int32_t dy, int refresh) {
+void MaskBlend(Engine& e, int a, int32_t ax, int32_t ay, int b, int32_t bx, int32_t by, int m, int32_t mx, int32_t my,
+               int32_t w, int32_t h, int d, int32_t dx, int32_t dy, int refresh) {
   Run24(e, {In{a, ax, ay}, In{b, bx, by}, In{m, mx, my}, In{d, dx, dy}}, w, h, refresh,
         [&](uint8_t* const* r, int64_t n) {
           for (int64_t i = 0; i < n * 3; ++i) r[3][i] = Blend(r[0][i], r[1][i], r[2][i]);

@@ -136,22 +136,24 @@ int CopyStep(Engine& e) {
 
 namespace {
 
+// The tick may stop the program or enter an event whose run mode 0 now lies
+// on top; the transition then waits for the next step with its own mode.
 int ClsMode(Engine& e) {
   auto tick = e.graphics.engine_tick;
-  if (tick && !tick(e)) return 1;
-  return ClsStep(e);
+  if (tick && tick(e)) return 1;
+  return RunMode(e) == 2 ? ClsStep(e) : 0;
 }
 
 int CopyMode(Engine& e) {
   auto tick = e.graphics.engine_tick;
-  if (tick && !tick(e)) return 1;
-  return CopyStep(e);
+  if (tick && tick(e)) return 1;
+  return RunMode(e) == 3 ? CopyStep(e) : 0;
 }
 
 }  // namespace
 
-void RegisterTransitionModes(Engine& e, int (*engine_tick)(Engine&)) {
-  e.graphics.engine_tick = engine_tick;
+void RegisterTransitionModes(Engine& e, int (*tick_for_wait)(Engine&)) {
+  e.graphics.engine_tick = tick_for_wait;
   SetRunModeHandler(e, 2, ClsMode);
   SetRunModeHandler(e, 3, CopyMode);
 }

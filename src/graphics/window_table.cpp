@@ -10,6 +10,7 @@
 #include "platform/host.h"
 #include "runtime/engine.h"
 #include "runtime/error_box.h"
+#include "runtime/geometry.h"
 
 SubWin* Win(Engine& e, int64_t n) {
   if (n < 0 || n >= kWindowCount) return nullptr;
@@ -30,8 +31,6 @@ namespace {
 // Record fields wrap like the 32-bit values scripts store in them.
 int32_t Wrap(int64_t v) { return static_cast<int32_t>(static_cast<uint32_t>(v)); }
 
-FrameMetrics Metrics(Engine& e) { return e.host ? e.host->GetFrameMetrics() : FrameMetrics{}; }
-
 void ClearTextFields(SubWin& w) {
   w.area_width = w.width;
   w.area_height = w.height;
@@ -45,9 +44,9 @@ void ClearTextFields(SubWin& w) {
 // their outer positions plus the frame, so full-screen clamping works on the
 // outer rectangle around the stored client position.
 void ClampToScreen(Engine& e, SubWin& w) {
-  FrameMetrics m = Metrics(e);
-  int32_t fw = WindowFrameWidth(m, w.style, w.ex_style);
-  int32_t top = WindowTopAllowance(m, w.style, w.ex_style);
+  const FrameMetrics& m = e.runtime.metrics;
+  int32_t fw = FrameWidth(e, w.style, w.ex_style);
+  int32_t top = TopAllowance(e, w.style, w.ex_style);
   int64_t x = int64_t{w.layer.x} - fw, y = int64_t{w.layer.y} - top;
   x = std::min<int64_t>(x, m.cx_fullscreen - w.zoomed_frame_width / 4);
   y = std::min<int64_t>(y, m.cy_fullscreen - w.zoomed_frame_height / 4);
@@ -60,27 +59,6 @@ void ClampToScreen(Engine& e, SubWin& w) {
 int32_t Scale(int32_t v, int32_t percent) { return Wrap(int64_t{v} * percent / 100); }
 
 }  // namespace
-
-int32_t WindowFrameWidth(const FrameMetrics& m, uint32_t style, uint32_t ex_style) {
-  if (style & kWsThickFrame) return m.cx_frame;
-  if ((style & kWsDlgFrame) || (ex_style & kWsExDlgModalFrame)) return m.cx_dlgframe;
-  if (style & kWsBorder) return m.cx_border;
-  return 0;
-}
-
-int32_t WindowFrameHeight(const FrameMetrics& m, uint32_t style, uint32_t ex_style) {
-  if (style & kWsThickFrame) return m.cy_frame;
-  if ((style & kWsDlgFrame) || (ex_style & kWsExDlgModalFrame)) return m.cy_dlgframe;
-  if (style & kWsBorder) return m.cy_border;
-  return 0;
-}
-
-int32_t WindowTopAllowance(const FrameMetrics& m, uint32_t style, uint32_t ex_style) {
-  int32_t top = WindowFrameHeight(m, style, ex_style);
-  if (style & kWsCaption) top += m.cy_caption;
-  if (style & kWsSysMenu) top += m.cy_menu;
-  return top;
-}
 
 void InitWindowTable(Engine& e) {
   GraphicsState& g = e.graphics;
@@ -165,10 +143,9 @@ int CreateDIB(Engine& e, int n, const uint32_t* colours, int depth) {
 }
 
 void WindowGeometry(Engine& e, SubWin& w) {
-  FrameMetrics m = Metrics(e);
-  int32_t fw = WindowFrameWidth(m, w.style, w.ex_style);
-  int32_t fh = WindowFrameHeight(m, w.style, w.ex_style);
-  int32_t top = WindowTopAllowance(m, w.style, w.ex_style);
+  int32_t fw = FrameWidth(e, w.style, w.ex_style);
+  int32_t fh = FrameHeight(e, w.style, w.ex_style);
+  int32_t top = TopAllowance(e, w.style, w.ex_style);
   w.zoomed_width = Scale(w.width, e.graphics.zoom_x.percent);
   w.zoomed_height = Scale(w.height, e.graphics.zoom_y.percent);
   w.frame_width = Wrap(int64_t{w.width} + 2 * fw);
@@ -441,29 +418,51 @@ struct FieldInfo {
   FieldKind kind;
 };
 
-#define QF(name) {offsetof(SubWinFields, name), kPlain}
+#define QF(name) \
+  { offsetof(SubWinFields, name), kPlain }
 constexpr FieldInfo kFields[42] = {
-    QF(frame_width),  QF(frame_height),
-    QF(width),        QF(height),
-    QF(padded_width), QF(padded_height),
-    QF(zoomed_frame_width), QF(zoomed_frame_height),
-    QF(zoomed_width), QF(zoomed_height),
-    QF(type),         QF(cursor_x),
-    QF(cursor_y),     QF(area_x),
-    QF(area_y),       QF(area_width),
-    QF(area_height),  QF(tab_pitch),
-    QF(line_start),   QF(wrap_margin),
-    QF(back_mode),    QF(back_color),
-    QF(back_window),  QF(back_x),
-    QF(back_y),       QF(back_key),
-    QF(palette_active), QF(movable),
-    QF(drag_left),    QF(drag_top),
-    QF(drag_right),   QF(drag_bottom),
-    QF(zorder),       QF(ex_style),
-    QF(style),        {offsetof(SubWinFields, hwnd), kHandle},
-    {offsetof(SubWinFields, bitmap), kHandle}, {offsetof(SubWinFields, bits), kHandle},
-    {offsetof(SubWinFields, indent_char), kIndent}, QF(color),
-    QF(stride),       QF(rows),
+    QF(frame_width),
+    QF(frame_height),
+    QF(width),
+    QF(height),
+    QF(padded_width),
+    QF(padded_height),
+    QF(zoomed_frame_width),
+    QF(zoomed_frame_height),
+    QF(zoomed_width),
+    QF(zoomed_height),
+    QF(type),
+    QF(cursor_x),
+    QF(cursor_y),
+    QF(area_x),
+    QF(area_y),
+    QF(area_width),
+    QF(area_height),
+    QF(tab_pitch),
+    QF(line_start),
+    QF(wrap_margin),
+    QF(back_mode),
+    QF(back_color),
+    QF(back_window),
+    QF(back_x),
+    QF(back_y),
+    QF(back_key),
+    QF(palette_active),
+    QF(movable),
+    QF(drag_left),
+    QF(drag_top),
+    QF(drag_right),
+    QF(drag_bottom),
+    QF(zorder),
+    QF(ex_style),
+    QF(style),
+    {offsetof(SubWinFields, hwnd), kHandle},
+    {offsetof(SubWinFields, bitmap), kHandle},
+    {offsetof(SubWinFields, bits), kHandle},
+    {offsetof(SubWinFields, indent_char), kIndent},
+    QF(color),
+    QF(stride),
+    QF(rows),
 };
 #undef QF
 

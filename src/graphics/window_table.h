@@ -7,7 +7,6 @@
 #include "graphics/graphics_state.h"
 
 struct Engine;
-struct FrameMetrics;
 
 // The one resolver for window numbers: null outside 0-260.
 SubWin* Win(Engine& e, int64_t n);
@@ -40,11 +39,6 @@ int change_window(Engine& e, int n, int to_real);
 int create_window(Engine& e, int n, uint32_t type, uint32_t zorder, int32_t x, int32_t y, int32_t w, int32_t h,
                   uint32_t style, uint32_t ex_style);
 void destroy_window(Engine& e, int n);
-
-// Frame metrics of a record's style (geometry functions of the main window).
-int32_t WindowFrameWidth(const FrameMetrics& m, uint32_t style, uint32_t ex_style);
-int32_t WindowFrameHeight(const FrameMetrics& m, uint32_t style, uint32_t ex_style);
-int32_t WindowTopAllowance(const FrameMetrics& m, uint32_t style, uint32_t ex_style);
 
 // Client position of window n relative to the main window's client origin;
 // for a memory surface its locate position. 0 when n is not in use.
