@@ -6,8 +6,6 @@
 #include <memory>
 #include <vector>
 
-#include "runtime/geometry.h"
-
 struct Engine;
 
 constexpr int kWindowCount = 261;
@@ -17,8 +15,7 @@ constexpr int kPaletteWindow = 259;
 constexpr int kScratchWindow = 260;
 constexpr int32_t kMaxSurfaceSide = 16384;
 
-// Window style bits, the documented values scripts pass (the frame bits
-// are the runtime's).
+// Every display window is a popup (the style bit create_window adds).
 constexpr uint32_t kWsPopup = 0x80000000u;
 
 // The pixels of one window. Rows are top-down, `stride` bytes apart, padded

@@ -85,6 +85,10 @@ class Host {
   virtual bool KeyIsDown(int vk) = 0;
   // Pointer position in main-window client coordinates (before zoom).
   virtual void PointerPos(int* x, int* y) = 0;
+  // Moves the pointer to a point of the main window's client area (the same
+  // coordinates). The host refuses points outside the game's view, or when
+  // the pointer is not the game's to move; returns whether it moved.
+  virtual bool SetPointerPos(int x, int y) = 0;
 
   // The main window. The caption is code page 932.
   virtual bool CreateMainWindow(const std::string& caption, int client_w, int client_h) = 0;

@@ -19,7 +19,7 @@ int (*const kTickSteps[])(Engine&) = {
 
 int TimedWait(Engine& e) {
   if (TickForWait(e)) return 1;
-  if (e.host->TimeMs() >= e.runtime.wait_deadline) PopMode(e);
+  if (static_cast<int32_t>(e.host->TimeMs() - e.runtime.wait_deadline) >= 0) PopMode(e);
   return 0;
 }
 
@@ -27,7 +27,7 @@ int TimedWait(Engine& e) {
 // passed, the script goes on in the same step.
 int AbsoluteWait(Engine& e) {
   if (TickForWait(e)) return 1;
-  if (e.host->TimeMs() > e.runtime.wait_deadline) {
+  if (static_cast<int32_t>(e.host->TimeMs() - e.runtime.wait_deadline) > 0) {
     if (!PopMode(e)) return 1;
     if (e.runtime.modes.run_mode == 0) return RunModeExecute(e);
   }

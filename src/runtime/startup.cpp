@@ -17,6 +17,7 @@
 #include "runtime/trace.h"
 #include "script/calls.h"
 #include "script/command_table.h"
+#include "script/hot_areas.h"
 #include "script/variables.h"
 #include "storage/archive.h"
 #include "storage/file_access.h"
@@ -212,6 +213,8 @@ void EngineReset(Engine& e) {
   // Blit, text drawing and save-snapshot state, hot areas and animation join
   // here as their subsystems arrive.
   RuntimeState& r = e.runtime;
+  ResetHotAreas(e);
+  e.script.general.anime_enabled = 0;
   r.wheel_map_enabled = 0;
   EventState& ev = e.script.events;
   for (int32_t& w : ev.wait_key) w = 0;

@@ -124,6 +124,14 @@ void HeadlessHost::PointerPos(int* x, int* y) {
   *y = pointer_y_;
 }
 
+bool HeadlessHost::SetPointerPos(int x, int y) {
+  if (!window_ || x < 0 || y < 0 || x >= client_w_ || y >= client_h_) return false;
+  pointer_x_ = x;
+  pointer_y_ = y;
+  ++pointer_moves;
+  return true;
+}
+
 bool HeadlessHost::CreateMainWindow(const std::string& cap, int client_w, int client_h) {
   caption = cap;
   window_ = true;

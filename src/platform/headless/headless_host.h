@@ -44,6 +44,7 @@ class HeadlessHost : public Host {
   std::vector<uint8_t> frame;  // last presented picture, 24-bit BGR top-down
   int frame_w = 0, frame_h = 0;
   uint64_t clock_ns = 0;
+  int pointer_moves = 0;  // SetPointerPos calls the host carried out
 
   // Host.
   uint32_t TimeMs() override;
@@ -56,6 +57,7 @@ class HeadlessHost : public Host {
   bool TakeEvent(HostEventKind first, HostEventKind last, bool remove, HostEvent* out) override;
   bool KeyIsDown(int vk) override;
   void PointerPos(int* x, int* y) override;
+  bool SetPointerPos(int x, int y) override;
   bool CreateMainWindow(const std::string& caption, int client_w, int client_h) override;
   void ShowMainWindow() override;
   bool HasMainWindow() override;

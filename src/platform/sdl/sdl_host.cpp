@@ -47,6 +47,20 @@ bool SdlHost::KeyIsDown(int vk) {
   return VkIsDownInState(state, count, vk);
 }
 
+bool SdlHost::SetPointerPos(int x, int y) {
+  // Only inside the picture, and only while the game has the input focus.
+  if (!window_ || !(SDL_GetWindowFlags(window_) & SDL_WINDOW_INPUT_FOCUS)) return false;
+  PictureSize picture = PictureDims();
+  if (x < 0 || y < 0 || x >= picture.w || y >= picture.h) return false;
+  int ww = 0, wh = 0;
+  SDL_GetWindowSize(window_, &ww, &wh);
+  PictureRect r = FitPicture(ww, wh, picture);
+  int wx = r.x + static_cast<int>((int64_t{x} * r.w + r.w / 2) / picture.w);
+  int wy = r.y + static_cast<int>((int64_t{y} * r.h + r.h / 2) / picture.h);
+  SDL_WarpMouseInWindow(window_, wx, wy);
+  return true;
+}
+
 void SdlHost::PointerPos(int* x, int* y) {
   SDL_PumpEvents();
   int wx = 0, wy = 0;

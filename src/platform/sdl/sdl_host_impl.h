@@ -35,6 +35,7 @@ class SdlHost : public Host {
   bool TakeEvent(HostEventKind first, HostEventKind last, bool remove, HostEvent* out) override;
   bool KeyIsDown(int vk) override;
   void PointerPos(int* x, int* y) override;
+  bool SetPointerPos(int x, int y) override;
   bool CreateMainWindow(const std::string& caption, int client_w, int client_h) override;
   void ShowMainWindow() override;
   bool HasMainWindow() override;

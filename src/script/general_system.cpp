@@ -1,0 +1,188 @@
+// The message box, the pointer and keys, other windows and system values.
+#include <strings.h>
+
+#include <cstring>
+
+#include "graphics/window_table.h"
+#include "platform/host.h"
+#include "platform/vk.h"
+#include "runtime/engine.h"
+#include "runtime/mode_stack.h"
+#include "script/command_table.h"
+#include "script/expand.h"
+#include "script/general_commands.h"
+#include "script/general_util.h"
+#include "script/input.h"
+
+using general::Faulted;
+using general::StepHeader;
+using general::Store;
+
+namespace {
+
+constexpr int32_t kModeModal = 1;
+constexpr int32_t kModeBoxRelease = 11;
+const char* const kSubWinClass = "QELBO_SubWin";
+
+// The script's box type reduced to what a box can safely be: a known button
+// set and icon. Default-button, modality and placement bits are dropped; an
+// unknown button set becomes its nearest known one or plain OK.
+int SafeBoxType(int32_t type) {
+  int buttons = type & kBoxButtonMask;
+  int icon = type & kBoxIconMask;
+  if (buttons == 6) buttons = kBoxRetryCancel;  // cancel / try again / continue
+  else if (buttons > kBoxRetryCancel) buttons = kBoxOk;
+  if (icon > kBoxIconInfo) icon = 0;
+  return buttons | icon;
+}
+
+int MessageBoxCmd(Engine& e) {
+  StepHeader(e);
+  int32_t v = EvalVarRef(e);
+  int32_t type = EvalExpr(e);
+  const char* text = ReadStrOperand(e);
+  if (Faulted(e)) return -1;
+  char* buf = e.script.vars.work_buffer;
+  ExpandString(e, buf, sizeof e.script.vars.work_buffer, text, kExpandFileName);
+  if (!PushMode(e, kModeModal)) return -1;
+  int answer = e.host->MessageBox(buf, e.runtime.settings.value[1], SafeBoxType(type));
+  if (!PopMode(e)) return -1;
+  if (Store(e, v, answer) < 0) return -1;
+  // Run mode 11 waits for the release of the button that closed the box.
+  e.runtime.release_flag = 0;
+  FlushInput(e);
+  if (!PushMode(e, kModeBoxRelease)) return -1;
+  return 0;
+}
+
+int GetDesktopSize(Engine& e) {
+  StepHeader(e);
+  int32_t w = EvalVarRef(e);
+  int32_t h = EvalVarRef(e);
+  if (Faulted(e)) return -1;
+  FrameMetrics m = e.host->GetFrameMetrics();
+  if (Store(e, w, m.cx_fullscreen) < 0) return -1;
+  return Store(e, h, m.cy_fullscreen);
+}
+
+// The system values a game can ask for, by their documented indexes; any
+// other index reads 0.
+int32_t SystemMetric(Engine& e, int32_t index) {
+  FrameMetrics m = e.host->GetFrameMetrics();
+  switch (index) {
+    case 0: case 16: case 61: return m.cx_fullscreen;  // screen, full-screen client, maximised
+    case 1: case 17: case 62: return m.cy_fullscreen;
+    case 4: return m.cy_caption;
+    case 5: return m.cx_border;
+    case 6: return m.cy_border;
+    case 7: return m.cx_dlgframe;
+    case 8: return m.cy_dlgframe;
+    case 11: case 12: case 13: case 14: return 32;  // icon and cursor sizes
+    case 15: return m.cy_menu;
+    case 19: return 1;  // a mouse is present
+    case 23: return e.runtime.window.buttons_swapped;
+    case 32: return m.cx_frame;
+    case 33: return m.cy_frame;
+    case 42: return 1;  // double-byte characters
+    case 43: return 3;  // mouse buttons
+    case 75: return 1;  // a wheel
+    default: return 0;
+  }
+}
+
+int GetSystemMetrics(Engine& e) {
+  StepHeader(e);
+  int32_t v = EvalVarRef(e);
+  int32_t index = EvalExpr(e);
+  if (Faulted(e)) return -1;
+  return Store(e, v, SystemMetric(e, index));
+}
+
+int GetCursorPos(Engine& e) {
+  StepHeader(e);
+  int32_t vx = EvalVarRef(e);
+  int32_t vy = EvalVarRef(e);
+  if (Faulted(e)) return -1;
+  int x = 0, y = 0;
+  e.host->PointerPos(&x, &y);
+  if (Store(e, vx, x) < 0) return -1;
+  return Store(e, vy, y);
+}
+
+// The host moves the pointer only inside the game's own view.
+int SetCursorPos(Engine& e) {
+  StepHeader(e);
+  int32_t x = EvalExpr(e);
+  int32_t y = EvalExpr(e);
+  if (Faulted(e)) return -1;
+  if (!e.host->SetPointerPos(x, y)) ++e.script.general.pointer_moves_refused;
+  return 0;
+}
+
+// Only the game's own input: the host's state of its keys and buttons.
+int GetKeyState(Engine& e) {
+  StepHeader(e);
+  int32_t v = EvalVarRef(e);
+  int32_t k = EvalExpr(e);
+  if (Faulted(e)) return -1;
+  int32_t vk = k == 1 ? e.runtime.window.primary_button : k == 2 ? e.runtime.window.secondary_button : k;
+  bool down = vk > 0 && vk < 256 && e.host->KeyIsDown(vk);
+  return Store(e, v, down ? 128 : 0);
+}
+
+// Client coordinates of the main window are the screen's.
+int SamePoint(Engine& e) {
+  StepHeader(e);
+  int32_t vx = EvalVarRef(e);
+  int32_t vy = EvalVarRef(e);
+  int32_t x = EvalExpr(e);
+  int32_t y = EvalExpr(e);
+  if (Faulted(e)) return -1;
+  if (Store(e, vx, x) < 0) return -1;
+  return Store(e, vy, y);
+}
+
+// The handle of one of the game's own windows with this class and title
+// (empty: any), or 0. The main window's class and caption are setting 1;
+// display windows have the class "QELBO_SubWin" and no caption.
+int32_t FindGameWindow(Engine& e, const char* cls, const char* title) {
+  const char* caption = e.runtime.settings.value[1];
+  bool any_class = cls[0] == 0;
+  bool any_title = title[0] == 0;
+  if ((any_class || strcasecmp(cls, caption) == 0) && (any_title || std::strcmp(title, caption) == 0) &&
+      e.host->HasMainWindow())
+    return static_cast<int32_t>(e.graphics.main_hwnd);
+  if ((any_class || strcasecmp(cls, kSubWinClass) == 0) && any_title) {
+    for (int n = 1; n < kWindowCount; ++n) {
+      const SubWin& w = e.graphics.windows[n];
+      if (w.surface && IsRealWindow(w) && w.hwnd) return static_cast<int32_t>(w.hwnd);
+    }
+  }
+  return 0;
+}
+
+int FindWindow(Engine& e) {
+  StepHeader(e);
+  int32_t v = EvalVarRef(e);
+  const char* cls = ReadStrOperand(e);
+  const char* title = ReadStrOperand(e);
+  if (Faulted(e)) return -1;
+  VarState& s = e.script.vars;
+  ExpandString(e, s.work_buffer2, sizeof s.work_buffer2, cls, kExpandFileName);
+  ExpandString(e, s.work_buffer3, sizeof s.work_buffer3, title, kExpandFileName);
+  return Store(e, v, FindGameWindow(e, s.work_buffer2, s.work_buffer3));
+}
+
+}  // namespace
+
+void RegisterGeneralSystemCommands(CommandTable& t) {
+  t.handler[0x033] = MessageBoxCmd;     // message_box
+  t.handler[0x05a] = FindWindow;        // find_window
+  t.handler[0x060] = GetDesktopSize;    // get_desktop_size
+  t.handler[0x065] = GetCursorPos;      // get_cursor_pos
+  t.handler[0x066] = SetCursorPos;      // set_cursor_pos
+  t.handler[0x067] = GetKeyState;       // get_key_state
+  t.handler[0x068] = SamePoint;         // client_to_screen
+  t.handler[0x069] = SamePoint;         // screen_to_client
+  t.handler[0x072] = GetSystemMetrics;  // get_system_metrics
+}

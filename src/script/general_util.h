@@ -1,0 +1,34 @@
+// Operand helpers shared by the general commands.
+#pragma once
+
+#include <cstdint>
+
+#include "graphics/graphics_state.h"
+#include "runtime/engine.h"
+#include "script/operands.h"
+
+namespace general {
+
+// Handlers start reading after the 4-byte instruction header.
+inline void StepHeader(Engine& e) { e.script.exec.pc = e.script.exec.instr + 4; }
+inline bool Faulted(const Engine& e) { return e.script.exec.fault; }
+
+// Stores into variable v (from EvalVarRef); -1 after a fault, else 0.
+inline int Store(Engine& e, int32_t v, int32_t value) {
+  SetVar(e, v, value);
+  return Faulted(e) ? -1 : 0;
+}
+
+// The one resolver of the window commands: a record that has a surface, or
+// null (number outside 0-260, record free). Commands given null do nothing.
+inline SubWin* UsedWin(Engine& e, int64_t n) {
+  if (n < 0 || n >= kWindowCount) return nullptr;
+  SubWin& w = e.graphics.windows[n];
+  return w.surface ? &w : nullptr;
+}
+
+// Whether the wrapping 32-bit millisecond clock has reached `deadline`: the
+// signed difference, so a deadline past the wrap still lies ahead.
+inline bool ClockReached(uint32_t now, uint32_t deadline) { return static_cast<int32_t>(now - deadline) >= 0; }
+
+}  // namespace general

@@ -1,0 +1,212 @@
+// Zoom, display state and the display-window utilities. Screen coordinates
+// are those of the main window's view: the game has no screen beyond it, so
+// its client origin is the screen origin.
+#include "graphics/window_table.h"
+#include "platform/host.h"
+#include "runtime/engine.h"
+#include "script/command_table.h"
+#include "script/general_commands.h"
+#include "script/general_util.h"
+
+using general::Faulted;
+using general::StepHeader;
+using general::Store;
+using general::UsedWin;
+
+namespace {
+
+// ShowWindow commands that leave a window off the screen: hide and the
+// minimising ones.
+bool HidesWindow(int32_t cmd) { return cmd == 0 || cmd == 2 || cmd == 6 || cmd == 7 || cmd == 11; }
+
+// The zoom of the main window. Resizing the host window with it belongs to
+// the display modes; a refused percentage changes nothing.
+int Zoom(Engine& e, int32_t zx, int32_t zy) {
+  if (!SetZoom(e, zx, zy) && e.runtime.stopping) return -1;
+  return 0;
+}
+
+int SetZoomCmd(Engine& e) {
+  StepHeader(e);
+  int32_t z = EvalExpr(e);
+  if (Faulted(e)) return -1;
+  return Zoom(e, z, z);
+}
+
+int SetZoomXy(Engine& e) {
+  StepHeader(e);
+  int32_t zx = EvalExpr(e);
+  int32_t zy = EvalExpr(e);
+  if (Faulted(e)) return -1;
+  return Zoom(e, zx, zy);
+}
+
+int GetZoom(Engine& e) {
+  StepHeader(e);
+  int32_t vx = EvalVarRef(e);
+  int32_t vy = EvalVarRef(e);
+  if (Faulted(e)) return -1;
+  if (Store(e, vx, e.graphics.zoom_x.percent) < 0) return -1;
+  return Store(e, vy, e.graphics.zoom_y.percent);
+}
+
+int GetFullScreen(Engine& e) {
+  StepHeader(e);
+  int32_t v = EvalVarRef(e);
+  int32_t a = EvalExpr(e);
+  if (Faulted(e)) return -1;
+  if (a != 0) return 0;
+  return Store(e, v, e.graphics.full_screen ? 1 : 0);
+}
+
+int GetWindowPos(Engine& e) {
+  StepHeader(e);
+  EvalExpr(e);  // mode: screen and main-client coordinates coincide
+  int32_t n = EvalExpr(e);
+  int32_t r[4];
+  for (int32_t& v : r) v = EvalVarRef(e);
+  if (Faulted(e)) return -1;
+  SubWin* w = UsedWin(e, n);
+  int32_t x = 0, y = 0;
+  if (!w || !GetWindowClientPos(e, n, &x, &y)) return 0;
+  const int32_t out[4] = {x, y, w->width, w->height};
+  for (int i = 0; i < 4; ++i)
+    if (Store(e, r[i], out[i]) < 0) return -1;
+  return 0;
+}
+
+int MoveWindowCmd(Engine& e) {
+  StepHeader(e);
+  EvalExpr(e);  // mode, as in get_window_pos
+  int32_t n = EvalExpr(e);
+  int32_t x = EvalExpr(e);
+  int32_t y = EvalExpr(e);
+  if (Faulted(e)) return -1;
+  if (UsedWin(e, n)) MoveSubWin(e, n, x, y);
+  return 0;
+}
+
+// A window number outside the table is not in use either.
+int WindowInUseCmd(Engine& e) {
+  StepHeader(e);
+  int32_t v = EvalVarRef(e);
+  int32_t n = EvalExpr(e);
+  if (Faulted(e)) return -1;
+  return Store(e, v, UsedWin(e, n) ? 1 : 0);
+}
+
+int GetWindowColor(Engine& e) {
+  StepHeader(e);
+  int32_t v = EvalVarRef(e);
+  int32_t n = EvalExpr(e);
+  if (Faulted(e)) return -1;
+  SubWin* w = UsedWin(e, n);
+  if (!w) return 0;
+  return Store(e, v, static_cast<int32_t>(w->color));
+}
+
+// The main window belongs to the host; display windows show or hide.
+int ShowWindowCmd(Engine& e) {
+  StepHeader(e);
+  int32_t n = EvalExpr(e);
+  int32_t cmd = EvalExpr(e);
+  if (Faulted(e)) return -1;
+  if (n != kMainWindow && UsedWin(e, n)) ShowSubWin(e, n, !HidesWindow(cmd));
+  return 0;
+}
+
+// Activation changes neither the stacking nor the picture of a composed
+// view: only the operand is checked.
+int ActivateWindow(Engine& e) {
+  StepHeader(e);
+  EvalExpr(e);
+  return Faulted(e) ? -1 : 0;
+}
+
+int SetMovable(Engine& e) {
+  StepHeader(e);
+  int32_t n = EvalExpr(e);
+  int32_t a = EvalExpr(e);
+  if (Faulted(e)) return -1;
+  if (SubWin* w = UsedWin(e, n)) w->movable = a;
+  return 0;
+}
+
+void SetDragFields(SubWin& w, const int32_t d[4]) {
+  w.drag_left = d[0];
+  w.drag_top = d[1];
+  w.drag_right = d[2];
+  w.drag_bottom = d[3];
+}
+
+int SetDrag(Engine& e) {
+  StepHeader(e);
+  int32_t n = EvalExpr(e);
+  int32_t d[4];
+  for (int32_t& v : d) v = EvalExpr(e);
+  if (Faulted(e)) return -1;
+  if (SubWin* w = UsedWin(e, n)) SetDragFields(*w, d);
+  return 0;
+}
+
+int SetDragAll(Engine& e) {
+  StepHeader(e);
+  int32_t d[4];
+  for (int32_t& v : d) v = EvalExpr(e);
+  if (Faulted(e)) return -1;
+  for (SubWin& w : e.graphics.windows) SetDragFields(w, d);
+  return 0;
+}
+
+// The records keep their sizes; every blit clips against the surface it
+// really has, so windows of different sizes stay safe.
+int SwapSurfacesCmd(Engine& e) {
+  StepHeader(e);
+  int32_t a = EvalExpr(e);
+  int32_t b = EvalExpr(e);
+  if (Faulted(e)) return -1;
+  if (UsedWin(e, a) && UsedWin(e, b)) SwapSurfaces(e, a, b);
+  return 0;
+}
+
+int GetWindowFieldCmd(Engine& e) {
+  StepHeader(e);
+  int32_t v = EvalVarRef(e);
+  int32_t n = EvalExpr(e);
+  int32_t i = EvalExpr(e);
+  if (Faulted(e)) return -1;
+  int32_t value = 0;
+  if (!UsedWin(e, n) || !GetWindowField(e, n, i, &value)) return 0;
+  return Store(e, v, value);
+}
+
+int SetWindowFieldCmd(Engine& e) {
+  StepHeader(e);
+  int32_t n = EvalExpr(e);
+  int32_t i = EvalExpr(e);
+  int32_t x = EvalExpr(e);
+  if (Faulted(e)) return -1;
+  if (UsedWin(e, n)) SetWindowField(e, n, i, x);
+  return 0;
+}
+
+}  // namespace
+
+void RegisterGeneralWindowCommands(CommandTable& t) {
+  t.handler[0x018] = GetWindowPos;       // get_window_pos
+  t.handler[0x034] = WindowInUseCmd;     // window_in_use
+  t.handler[0x05b] = ShowWindowCmd;      // show_window
+  t.handler[0x05c] = SetZoomCmd;         // set_zoom
+  t.handler[0x06f] = ActivateWindow;     // activate_window
+  t.handler[0x070] = SetDragAll;         // set_drag_all
+  t.handler[0x071] = SetZoomXy;          // set_zoom_xy
+  t.handler[0x073] = MoveWindowCmd;      // move_window
+  t.handler[0x074] = SetMovable;         // set_movable
+  t.handler[0x075] = GetZoom;            // get_zoom
+  t.handler[0x097] = SwapSurfacesCmd;    // swap_surfaces
+  t.handler[0x099] = SetDrag;            // set_drag
+  t.handler[0x09d] = GetWindowFieldCmd;  // get_window_field
+  t.handler[0x09e] = SetWindowFieldCmd;  // set_window_field
+  t.handler[0x09f] = GetFullScreen;      // get_full_screen
+  t.handler[0x0a5] = GetWindowColor;     // get_window_color
+}
