@@ -75,7 +75,7 @@ int ModesAndHandlers(Engine& e) {
   ResetModes(e);
   ResetArrayBase(e.script.vars);
   RegisterRunModes(e);
-  RegisterTransitionModes(e, EngineTick);  // modes 2 and 3
+  RegisterTransitionModes(e, TickForWait);  // modes 2 and 3
   return 1;
 }
 

@@ -50,13 +50,12 @@ bool SdlHost::KeyIsDown(int vk) {
 bool SdlHost::SetPointerPos(int x, int y) {
   // Only inside the picture, and only while the game has the input focus.
   if (!window_ || !(SDL_GetWindowFlags(window_) & SDL_WINDOW_INPUT_FOCUS)) return false;
-  PictureSize picture = PictureDims();
-  if (x < 0 || y < 0 || x >= picture.w || y >= picture.h) return false;
-  int ww = 0, wh = 0;
-  SDL_GetWindowSize(window_, &ww, &wh);
-  PictureRect r = FitPicture(ww, wh, picture);
-  int wx = r.x + static_cast<int>((int64_t{x} * r.w + r.w / 2) / picture.w);
-  int wy = r.y + static_cast<int>((int64_t{y} * r.h + r.h / 2) / picture.h);
+  // Client coordinates, as PointerPos reports them, placed as the picture is.
+  PictureSize client{logical_w_, logical_h_};
+  if (x < 0 || y < 0 || x >= client.w || y >= client.h) return false;
+  PictureRect r = PictureInWindow();
+  int wx = r.x + static_cast<int>((int64_t{x} * r.w + r.w / 2) / client.w);
+  int wy = r.y + static_cast<int>((int64_t{y} * r.h + r.h / 2) / client.h);
   SDL_WarpMouseInWindow(window_, wx, wy);
   return true;
 }
