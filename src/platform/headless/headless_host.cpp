@@ -160,6 +160,8 @@ void HeadlessHost::GetClientSize(int* w, int* h) {
 
 void HeadlessHost::Present(const SurfaceView& view) {
   if (!view.bits || view.width <= 0 || view.height <= 0) return;
+  // A row shorter than its pixels would be read past its end.
+  if (int64_t{view.stride} < int64_t{view.width} * (view.depth == 8 ? 1 : 3)) return;
   frame_w = view.width;
   frame_h = view.height;
   frame.resize(static_cast<size_t>(frame_w) * frame_h * 3);
