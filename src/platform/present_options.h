@@ -19,9 +19,13 @@ struct PresentOptions {
 
 // "integer", "fit" or "stretch"; false for anything else.
 inline bool ParseScaleMode(const std::string& s, ScaleMode* out) {
-  if (s == "integer") *out = ScaleMode::kInteger;
-  else if (s == "fit") *out = ScaleMode::kFit;
-  else if (s == "stretch") *out = ScaleMode::kStretch;
-  else return false;
+  if (s == "integer")
+    *out = ScaleMode::kInteger;
+  else if (s == "fit")
+    *out = ScaleMode::kFit;
+  else if (s == "stretch")
+    *out = ScaleMode::kStretch;
+  else
+    return false;
   return true;
 }

@@ -142,7 +142,6 @@ class PresentTest : public ::testing::Test {
     SDL_PushEvent(&ev);
   }
 
-
   Logger log;
   std::string shot_dir;
   std::unique_ptr<Host> owned;

@@ -37,7 +37,8 @@ PictureRect FitPicture(int target_w, int target_h, PictureSize picture) {
 }
 
 PictureRect PlacePicture(int target_w, int target_h, PictureSize picture, ScaleMode mode) {
-  if (picture.w <= 0 || picture.h <= 0 || target_w <= 0 || target_h <= 0) return FitPicture(target_w, target_h, picture);
+  if (picture.w <= 0 || picture.h <= 0 || target_w <= 0 || target_h <= 0)
+    return FitPicture(target_w, target_h, picture);
   PictureRect r;
   if (mode == ScaleMode::kStretch) {
     r.w = target_w;

@@ -53,8 +53,10 @@ bool SdlHost::PlayerKey(const SDL_KeyboardEvent& key) {
   if (!(enter && alt) && !shot) return false;
   key_used_[sc] = true;
   if (key.repeat) return true;
-  if (shot) SaveScreenshot(nullptr);
-  else ToggleFullscreen();
+  if (shot)
+    SaveScreenshot(nullptr);
+  else
+    ToggleFullscreen();
   return true;
 }
 
