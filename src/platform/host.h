@@ -109,4 +109,9 @@ class Host {
   virtual int MessageBox(const std::string& text, const std::string& caption, int type) = 0;
 
   virtual FrameMetrics GetFrameMetrics() = 0;
+
+  // Where the player's screenshot key writes: the game's writable
+  // directory, known once start-up has read the caption. Hosts without such
+  // a key ignore it.
+  virtual void SetScreenshotDir(const std::string& dir) { (void)dir; }
 };

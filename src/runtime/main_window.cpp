@@ -9,6 +9,7 @@
 #include "runtime/engine.h"
 #include "runtime/engine_step.h"
 #include "runtime/geometry.h"
+#include "runtime/present.h"
 #include "runtime/shutdown.h"
 #include "script/events.h"
 #include "script/input.h"
@@ -45,6 +46,8 @@ void OnSize(Engine& e, int w, int h) {
   // The one zoom of the game: window sizes, get_zoom and the mouse follow it.
   SetZoom(e, static_cast<int32_t>(int64_t{sw} * 100 / win.surface_w),
           static_cast<int32_t>(int64_t{sh} * 100 / win.surface_h));
+  win.zoom_x = e.graphics.zoom_x.percent;
+  win.zoom_y = e.graphics.zoom_y.percent;
   SetPaletteApplyLater(e);
 }
 
@@ -222,6 +225,7 @@ void MainWndProc(Engine& e, const HostEvent& event) {
       break;
     case HostEventKind::kTimer:
       EngineStep(e);
+      PresentAfterStep(e);
       break;
     case HostEventKind::kResize:
       OnSize(e, event.x, event.y);

@@ -15,6 +15,7 @@
 #include "platform/vk.h"
 #include "runtime/engine.h"
 #include "runtime/main_window.h"
+#include "runtime/present.h"
 #include "runtime/settings.h"
 #include "runtime/shutdown.h"
 #include "runtime/startup.h"
@@ -54,7 +55,7 @@ struct RunEnd {
   bool done = false;
 };
 
-void WriteOutputs(Engine& e, Host& host, HeadlessHost* headless, RunEnd& end) {
+void WriteOutputs(Engine& e, Host& host, RunEnd& end) {
   if (end.done) return;
   end.done = true;
   const PlayerOptions& opt = end.opt;
@@ -70,21 +71,10 @@ void WriteOutputs(Engine& e, Host& host, HeadlessHost* headless, RunEnd& end) {
     }
   }
   if (!opt.screenshot.empty()) {
+    // The composed picture, the same the windowed host is shown.
     std::string why;
-    int w = e.runtime.window.surface_w, h = e.runtime.window.surface_h;
-    std::vector<uint8_t> black;
-    const uint8_t* bits = nullptr;
-    if (headless && !headless->frame.empty()) {
-      bits = headless->frame.data();
-      w = headless->frame_w;
-      h = headless->frame_h;
-    } else {
-      // Nothing presented yet: the window shows its black background.
-      black.assign(static_cast<size_t>(w) * h * 3, 0);
-      bits = black.data();
-    }
-    if (!WritePng(opt.screenshot, bits, w, h, w * 3, &why))
-      LogWrite(e.log, LogLevel::kError, "screenshot: %s", why.c_str());
+    if (!WriteScreenshot(e, opt.screenshot, &why)) LogWrite(e.log, LogLevel::kError, "screenshot: %s", why.c_str());
+    else LogWrite(e.log, LogLevel::kInfo, "screenshot: %s", opt.screenshot.c_str());
   }
   if (opt.at_end) opt.at_end(e, host);
 }
@@ -98,7 +88,7 @@ class PlayerClient : public HostClient {
       : e_(e), opt_(opt), input_(input), headless_(headless), end_(end) {}
 
   void HandleEvent(const HostEvent& ev) override {
-    if (ev.kind == HostEventKind::kDestroy) WriteOutputs(e_, *e_.host, headless_, end_);
+    if (ev.kind == HostEventKind::kDestroy) WriteOutputs(e_, *e_.host, end_);
     if (ev.kind != HostEventKind::kTimer || ev.code != kEngineTimerId) {
       MainWndProc(e_, ev);
       return;
@@ -158,7 +148,9 @@ const char* PlayerUsage() {
          "  --dump-vars FILE    at the end, write 'NUMBER VALUE' for every variable not 0\n"
          "  --log FILE          log boxes, fatal stops and how the run ended\n"
          "  --trace             log every executed instruction, disassembled\n"
-         "  --save-dir DIR      where the game's saves and written files go\n"
+         "  --save-dir DIR      where the game's saves and written files go (and F12 screenshots)\n"
+         "  --scale MODE        integer, fit (default) or stretch: how the picture fills a\n"
+         "                      window of another size; Alt+Enter toggles full screen\n"
          "  --exe NAME          which executable of the directory is the game's\n"
          "  --version           print the version\n"
          "  --help              this text\n"
@@ -206,6 +198,12 @@ bool ParsePlayerArgs(int argc, const char* const* argv, PlayerOptions* out, std:
       if (!value(&out->log_file)) return false;
     } else if (a == "--save-dir") {
       if (!value(&out->save_dir)) return false;
+    } else if (a == "--scale") {
+      if (!value(&v)) return false;
+      if (!ParseScaleMode(v, &out->scale)) {
+        *error = "--scale takes integer, fit or stretch, not " + v;
+        return false;
+      }
     } else if (a == "--exe") {
       if (!value(&out->exe)) return false;
     } else if (a.size() > 1 && a[0] == '-') {
@@ -394,7 +392,9 @@ int RunPlayer(const PlayerOptions& opt, HostFactory window_host) {
 
   std::unique_ptr<Host> host;
   if (!opt.headless && window_host) {
-    host = window_host(&e.log);
+    PresentOptions present;
+    present.scale = opt.scale;
+    host = window_host(&e.log, present);
     if (!host) LogWrite(e.log, LogLevel::kWarn, "no display: playing headless");
   } else if (!opt.headless) {
     LogWrite(e.log, LogLevel::kWarn, "no window backend: playing headless");
@@ -435,7 +435,7 @@ int RunPlayer(const PlayerOptions& opt, HostFactory window_host) {
     status = kExitEnded;
     how = "the game ended";
   }
-  if (code != kStartFailed) WriteOutputs(e, *e.host, headless, end);
+  if (code != kStartFailed) WriteOutputs(e, *e.host, end);
   Shutdown(e);
   LogWrite(e.log, LogLevel::kInfo, "end: %s after %llu steps, exit status %d", how,
            static_cast<unsigned long long>(e.runtime.steps), status);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/host.h"
+#include "platform/present_options.h"
 
 struct Engine;
 struct Logger;
@@ -36,12 +37,13 @@ struct PlayerOptions {
   std::string input_file, screenshot, dump_vars, log_file, save_dir;
   std::vector<int> answers;
   bool trace = false;
+  ScaleMode scale = ScaleMode::kFit;  // how the windowed host fills a window of another size
   bool help = false, version = false;
   // For tests: called when the run ends, before the engine shuts down.
   std::function<void(Engine&, Host&)> at_end;
 };
 
-using HostFactory = std::unique_ptr<Host> (*)(Logger* log);
+using HostFactory = std::unique_ptr<Host> (*)(Logger* log, const PresentOptions& present);
 
 // Command-line parsing; false with `error` for bad usage.
 bool ParsePlayerArgs(int argc, const char* const* argv, PlayerOptions* out, std::string* error);

@@ -40,7 +40,7 @@ int (*const kShutdownSteps[])(Engine&) = {
     Archive,          // the archive
     KillEngineTimer,  // timer 100
     Texts,            // the gosub text stack and every library
-    Surfaces,         // every window's bitmap
+    Surfaces,         // every window's surface and the game palette
     Wheel,            // the wheel mapping off
     Variables,        // the VarTable
 };

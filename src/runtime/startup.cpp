@@ -131,6 +131,7 @@ int DataDirectories(Engine& e) {
     e.storage.save_dir = DefaultSaveDir(GameId(e.runtime.settings.value[1], name));
   }
   LogWrite(e.log, LogLevel::kInfo, "start-up: game files written to %s", e.storage.save_dir.c_str());
+  e.host->SetScreenshotDir(e.storage.save_dir);
   InitDataDirs(e);
   if (!ReadDataDirsFromRegistry(e)) return Fail(e, "data directories", "the install location cannot be read");
   return 1;

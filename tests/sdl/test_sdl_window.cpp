@@ -61,7 +61,9 @@ TEST_F(SdlHostTest, PresentShowsEightAndTwentyFourBitPictures) {
   host->FlushFrame();
   EXPECT_EQ(pixel(10, 32), 0x102030u);
   EXPECT_EQ(pixel(40, 32), 0xFFFFFFu);
-  EXPECT_EQ(pixel(10, 2), 0u) << "letterbox band";
+  // The picture fills the client size the engine set (window 0 times its
+  // zoom, which may differ per axis), whatever its own aspect.
+  EXPECT_EQ(pixel(10, 2), 0x102030u);
 
   // Views that would be read beyond their rows are refused; the old picture stays.
   SurfaceView bad{bgr, 4, 1, 6, 24, nullptr};
@@ -72,7 +74,9 @@ TEST_F(SdlHostTest, PresentShowsEightAndTwentyFourBitPictures) {
   EXPECT_EQ(pixel(10, 32), 0x102030u);
 }
 
-TEST_F(SdlHostTest, MousePositionsAreInPictureCoordinates) {
+TEST_F(SdlHostTest, MousePositionsAreInClientCoordinates) {
+  // The engine divides by its zoom: a 320x240 picture shown in the 640x480
+  // client size it set reports client points, not picture points.
   ASSERT_TRUE(OpenWindow(640, 480));
   std::vector<uint8_t> bits(320 * 240, 0);
   host->Present(SurfaceView{bits.data(), 320, 240, 320, 8, nullptr});
@@ -86,23 +90,11 @@ TEST_F(SdlHostTest, MousePositionsAreInPictureCoordinates) {
   HostEvent out;
   ASSERT_TRUE(host->TakeEvent(HostEventKind::kMouseDown, HostEventKind::kMouseDown, true, &out));
   EXPECT_EQ(out.code, kMouseRight);
-  EXPECT_EQ(out.x, 50);
-  EXPECT_EQ(out.y, 25);
+  EXPECT_EQ(out.x, 101);
+  EXPECT_EQ(out.y, 50);
 
-  // Letterboxed: a 640x480 picture in an 800x480 window sits at x = 80; the
-  // band to its left gives negative positions.
-  host->SetClientSize(800, 480);
-  std::vector<uint8_t> big(640 * 480, 0);
-  host->Present(SurfaceView{big.data(), 640, 480, 640, 8, nullptr});
-  SDL_Event mv{};
-  mv.type = SDL_MOUSEMOTION;
-  mv.motion.windowID = WindowId();
-  mv.motion.x = 60;
-  mv.motion.y = 470;
-  SDL_PushEvent(&mv);
-  ASSERT_TRUE(host->TakeEvent(HostEventKind::kMouseMove, HostEventKind::kMouseMove, true, &out));
-  EXPECT_EQ(out.x, -20);
-  EXPECT_EQ(out.y, 470);
+  // Letterboxing (a window larger than the client size, in full screen) is
+  // covered with the presenter's tests.
 }
 
 TEST_F(SdlHostTest, WindowEventsBecomeHostEvents) {

@@ -161,21 +161,24 @@ void HeadlessHost::GetClientSize(int* w, int* h) {
 
 void HeadlessHost::Present(const SurfaceView& view) {
   if (!view.bits || view.width <= 0 || view.height <= 0) return;
+  // A row shorter than its pixels would be read past its end.
+  if (int64_t{view.stride} < int64_t{view.width} * (view.depth == 8 ? 1 : 3)) return;
   frame_w = view.width;
   frame_h = view.height;
-  frame.assign(static_cast<size_t>(frame_w) * frame_h * 3, 0);
+  frame.resize(static_cast<size_t>(frame_w) * frame_h * 3);
   for (int y = 0; y < frame_h; ++y) {
     const uint8_t* row = view.bits + static_cast<size_t>(y) * view.stride;
     uint8_t* dst = &frame[static_cast<size_t>(y) * frame_w * 3];
+    if (view.depth != 8) {
+      // The composed canvas arrives every step: whole rows at once.
+      std::memcpy(dst, row, static_cast<size_t>(frame_w) * 3);
+      continue;
+    }
     for (int x = 0; x < frame_w; ++x) {
-      if (view.depth == 8) {
-        uint32_t c = view.colours ? view.colours[row[x]] : row[x] * 0x010101u;
-        dst[3 * x] = static_cast<uint8_t>(c);
-        dst[3 * x + 1] = static_cast<uint8_t>(c >> 8);
-        dst[3 * x + 2] = static_cast<uint8_t>(c >> 16);
-      } else {
-        std::memcpy(dst + 3 * x, row + 3 * x, 3);
-      }
+      uint32_t c = view.colours ? view.colours[row[x]] : row[x] * 0x010101u;
+      dst[3 * x] = static_cast<uint8_t>(c);
+      dst[3 * x + 1] = static_cast<uint8_t>(c >> 8);
+      dst[3 * x + 2] = static_cast<uint8_t>(c >> 16);
     }
   }
 }

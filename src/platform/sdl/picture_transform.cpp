@@ -36,6 +36,28 @@ PictureRect FitPicture(int target_w, int target_h, PictureSize picture) {
   return r;
 }
 
+PictureRect PlacePicture(int target_w, int target_h, PictureSize picture, ScaleMode mode) {
+  if (picture.w <= 0 || picture.h <= 0 || target_w <= 0 || target_h <= 0)
+    return FitPicture(target_w, target_h, picture);
+  PictureRect r;
+  if (mode == ScaleMode::kStretch) {
+    r.w = target_w;
+    r.h = target_h;
+    r.whole = target_w % picture.w == 0 && target_h % picture.h == 0;
+    return r;
+  }
+  if (mode == ScaleMode::kInteger) {
+    int k = target_w / picture.w < target_h / picture.h ? target_w / picture.w : target_h / picture.h;
+    if (k < 1) return FitPicture(target_w, target_h, picture);
+    r.w = picture.w * k;
+    r.h = picture.h * k;
+    r.x = (target_w - r.w) / 2;
+    r.y = (target_h - r.h) / 2;
+    return r;
+  }
+  return FitPicture(target_w, target_h, picture);
+}
+
 void WindowToPicture(const PictureRect& rect, PictureSize picture, int wx, int wy, int* px, int* py) {
   if (rect.w <= 0 || rect.h <= 0 || picture.w <= 0 || picture.h <= 0) {
     *px = wx;

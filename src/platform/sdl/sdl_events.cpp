@@ -33,10 +33,31 @@ void SdlHost::MapPointer(int wx, int wy, int* x, int* y) const {
     *y = wy;
     return;
   }
-  int ww = 0, wh = 0;
-  SDL_GetWindowSize(window_, &ww, &wh);
-  PictureSize picture = PictureDims();
-  WindowToPicture(FitPicture(ww, wh, picture), picture, wx, wy, x, y);
+  // Into the client space the engine set (window 0 times the zoom); the
+  // engine divides by the zoom itself.
+  PictureSize client{logical_w_, logical_h_};
+  WindowToPicture(PictureInWindow(), client, wx, wy, x, y);
+}
+
+bool SdlHost::PlayerKey(const SDL_KeyboardEvent& key) {
+  SDL_Scancode sc = key.keysym.scancode;
+  if (sc <= SDL_SCANCODE_UNKNOWN || sc >= SDL_NUM_SCANCODES) return false;
+  if (key.type == SDL_KEYUP) {
+    if (!key_used_[sc]) return false;
+    key_used_[sc] = false;
+    return true;
+  }
+  bool alt = (key.keysym.mod & KMOD_ALT) != 0;
+  bool enter = sc == SDL_SCANCODE_RETURN || sc == SDL_SCANCODE_KP_ENTER;
+  bool shot = sc == SDL_SCANCODE_F12 || sc == SDL_SCANCODE_PRINTSCREEN;
+  if (!(enter && alt) && !shot) return false;
+  key_used_[sc] = true;
+  if (key.repeat) return true;
+  if (shot)
+    SaveScreenshot(nullptr);
+  else
+    ToggleFullscreen();
+  return true;
 }
 
 void SdlHost::Translate(const SDL_Event& ev) {
@@ -65,9 +86,15 @@ void SdlHost::Translate(const SDL_Event& ev) {
           break;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
           frame_dirty_ = true;
+          // Full screen is the player's view; the game's window keeps its size.
+          if (fullscreen_) return;
           if (ev.window.data1 == last_resize_w_ && ev.window.data2 == last_resize_h_) return;
           last_resize_w_ = ev.window.data1;
           last_resize_h_ = ev.window.data2;
+          // The player resized the window: that is the client size now,
+          // until the engine snaps it to a whole zoom.
+          logical_w_ = ev.window.data1 > 0 ? ev.window.data1 : logical_w_;
+          logical_h_ = ev.window.data2 > 0 ? ev.window.data2 : logical_h_;
           out.kind = HostEventKind::kResize;
           out.x = ev.window.data1;
           out.y = ev.window.data2;
@@ -88,7 +115,7 @@ void SdlHost::Translate(const SDL_Event& ev) {
       break;
     case SDL_KEYDOWN:
     case SDL_KEYUP:
-      if (!ours(ev.key.windowID)) return;
+      if (!ours(ev.key.windowID) || PlayerKey(ev.key)) return;
       out.code = ScancodeToVk(ev.key.keysym.scancode);
       if (out.code == 0) return;
       out.kind = ev.type == SDL_KEYDOWN ? HostEventKind::kKeyDown : HostEventKind::kKeyUp;

@@ -5,7 +5,9 @@
 #include "platform/sdl/sdl_keymap.h"
 #include "platform/vk.h"
 
-std::unique_ptr<Host> CreateSdlHost(Logger* log) {
+std::unique_ptr<Host> CreateSdlHost(Logger* log) { return CreateSdlHost(log, PresentOptions{}); }
+
+std::unique_ptr<Host> CreateSdlHost(Logger* log, const PresentOptions& present) {
   // The close box is the script's business (a menu event), never a quit.
   SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
@@ -13,10 +15,10 @@ std::unique_ptr<Host> CreateSdlHost(Logger* log) {
     if (log) LogWrite(*log, LogLevel::kWarn, "sdl: no display: %s", SDL_GetError());
     return nullptr;
   }
-  return std::make_unique<SdlHost>(log);
+  return std::make_unique<SdlHost>(log, present);
 }
 
-SdlHost::SdlHost(Logger* log) : log_(log) {
+SdlHost::SdlHost(Logger* log, const PresentOptions& present) : log_(log), present_(present) {
   // The game turns the input method off; typed text never reaches it.
   SDL_StopTextInput();
 }
@@ -48,13 +50,12 @@ bool SdlHost::KeyIsDown(int vk) {
 bool SdlHost::SetPointerPos(int x, int y) {
   // Only inside the picture, and only while the game has the input focus.
   if (!window_ || !(SDL_GetWindowFlags(window_) & SDL_WINDOW_INPUT_FOCUS)) return false;
-  PictureSize picture = PictureDims();
-  if (x < 0 || y < 0 || x >= picture.w || y >= picture.h) return false;
-  int ww = 0, wh = 0;
-  SDL_GetWindowSize(window_, &ww, &wh);
-  PictureRect r = FitPicture(ww, wh, picture);
-  int wx = r.x + static_cast<int>((int64_t{x} * r.w + r.w / 2) / picture.w);
-  int wy = r.y + static_cast<int>((int64_t{y} * r.h + r.h / 2) / picture.h);
+  // Client coordinates, as PointerPos reports them, placed as the picture is.
+  PictureSize client{logical_w_, logical_h_};
+  if (x < 0 || y < 0 || x >= client.w || y >= client.h) return false;
+  PictureRect r = PictureInWindow();
+  int wx = r.x + static_cast<int>((int64_t{x} * r.w + r.w / 2) / client.w);
+  int wy = r.y + static_cast<int>((int64_t{y} * r.h + r.h / 2) / client.h);
   SDL_WarpMouseInWindow(window_, wx, wy);
   return true;
 }

@@ -4,8 +4,10 @@
 #include <memory>
 
 #include "platform/host.h"
+#include "platform/present_options.h"
 
 struct Logger;
 
 // Returns null when no display can be opened.
 std::unique_ptr<Host> CreateSdlHost(Logger* log);
+std::unique_ptr<Host> CreateSdlHost(Logger* log, const PresentOptions& present);

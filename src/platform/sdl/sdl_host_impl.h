@@ -19,7 +19,7 @@ struct Logger;
 
 class SdlHost : public Host {
  public:
-  explicit SdlHost(Logger* log);
+  explicit SdlHost(Logger* log, const PresentOptions& present = PresentOptions{});
   ~SdlHost() override;
   SdlHost(const SdlHost&) = delete;
   SdlHost& operator=(const SdlHost&) = delete;
@@ -44,6 +44,7 @@ class SdlHost : public Host {
   void GetClientSize(int* w, int* h) override;
   void Present(const SurfaceView& view) override;
   int MessageBox(const std::string& text, const std::string& caption, int type) override;
+  void SetScreenshotDir(const std::string& dir) override { present_.screenshot_dir = dir; }
   FrameMetrics GetFrameMetrics() override;
 
   // For the backend's tests.
@@ -51,6 +52,15 @@ class SdlHost : public Host {
   SDL_Renderer* main_renderer() const { return renderer_; }
   // Draws the last picture now instead of when the loop next goes idle.
   void FlushFrame();
+  // Alt+Enter: the window goes desktop-full-screen and back; the client size
+  // the engine set stays as it was.
+  void ToggleFullscreen();
+  bool fullscreen() const { return fullscreen_; }
+  // The screenshot key: the last presented picture as a PNG in the
+  // screenshot directory (else the current one); its path in `written`.
+  bool SaveScreenshot(std::string* written);
+  // Where the picture sits in the window, in window coordinates.
+  PictureRect PictureInWindow() const;
   // Answers of the boxes shown so far, in order.
   const std::vector<int>& box_answers() const { return box_answers_; }
   // The buttons of the box on screen, in window coordinates, left to right.
@@ -68,6 +78,9 @@ class SdlHost : public Host {
   void Translate(const SDL_Event& ev);
   void Enqueue(const HostEvent& ev) { queue_.push_back(ev); }
   void MapPointer(int wx, int wy, int* x, int* y) const;
+  // Keys the player itself answers (full screen, screenshot); true when the
+  // event is used up.
+  bool PlayerKey(const SDL_KeyboardEvent& key);
 
   // Loop and timers (sdl_loop.cpp).
   bool DispatchOne(HostClient& client);
@@ -80,7 +93,6 @@ class SdlHost : public Host {
   // Window and picture (sdl_window.cpp).
   void RenderFrame();
   void DrawPicture();
-  PictureSize PictureDims() const;
 
   // Boxes (sdl_box.cpp).
   void BoxEvent(Box& box, const SDL_Event& ev);
@@ -108,6 +120,9 @@ class SdlHost : public Host {
   int last_resize_w_ = -1, last_resize_h_ = -1;
   bool frame_dirty_ = false;
   bool texture_stale_ = false;
+  PresentOptions present_;
+  bool fullscreen_ = false;
+  bool key_used_[SDL_NUM_SCANCODES] = {};  // a down the player took: its up goes too
 
   // A box shown without a (visible) main window gets a window of its own.
   SDL_Window* box_window_ = nullptr;

@@ -79,12 +79,13 @@ void SdlHost::SetClientSize(int w, int h) {
   // it is.
   last_resize_w_ = logical_w_;
   last_resize_h_ = logical_h_;
-  if (window_) SDL_SetWindowSize(window_, logical_w_, logical_h_);
+  // In full screen the size waits for the way back.
+  if (window_ && !fullscreen_) SDL_SetWindowSize(window_, logical_w_, logical_h_);
   frame_dirty_ = true;
 }
 
 void SdlHost::GetClientSize(int* w, int* h) {
-  if (window_) {
+  if (window_ && !fullscreen_) {
     SDL_GetWindowSize(window_, w, h);
   } else {
     *w = logical_w_;
@@ -92,9 +93,27 @@ void SdlHost::GetClientSize(int* w, int* h) {
   }
 }
 
-PictureSize SdlHost::PictureDims() const {
-  if (picture_w_ > 0 && picture_h_ > 0) return {picture_w_, picture_h_};
-  return {logical_w_, logical_h_};
+PictureRect SdlHost::PictureInWindow() const {
+  int ww = logical_w_, wh = logical_h_;
+  if (window_) SDL_GetWindowSize(window_, &ww, &wh);
+  return PlacePicture(ww, wh, {logical_w_, logical_h_}, present_.scale);
+}
+
+void SdlHost::ToggleFullscreen() {
+  if (!window_) return;
+  bool on = !fullscreen_;
+  if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+    if (log_) LogWrite(*log_, LogLevel::kWarn, "sdl: full screen %s: %s", on ? "on" : "off", SDL_GetError());
+    return;
+  }
+  fullscreen_ = on;
+  if (!on) {
+    SDL_SetWindowSize(window_, logical_w_, logical_h_);
+    last_resize_w_ = logical_w_;
+    last_resize_h_ = logical_h_;
+  }
+  frame_dirty_ = true;
+  if (log_) LogWrite(*log_, LogLevel::kInfo, "sdl: full screen %s", on ? "on" : "off");
 }
 
 void SdlHost::Present(const SurfaceView& view) {
@@ -144,11 +163,21 @@ void SdlHost::DrawPicture() {
     }
     texture_stale_ = false;
   }
-  int ow = 0, oh = 0;
+  // The picture fills the client size the engine set (the zoom), placed in
+  // the window by the scale mode; window points to output pixels for HiDPI.
+  int ow = 0, oh = 0, ww = 0, wh = 0;
   SDL_GetRendererOutputSize(renderer_, &ow, &oh);
-  PictureRect r = FitPicture(ow, oh, {picture_w_, picture_h_});
-  SDL_SetTextureScaleMode(picture_, r.whole ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
-  SDL_Rect dst{r.x, r.y, r.w, r.h};
+  SDL_GetWindowSize(window_, &ww, &wh);
+  if (ww <= 0 || wh <= 0) {
+    ww = ow;
+    wh = oh;
+  }
+  PictureRect r = PictureInWindow();
+  auto sx = [&](int v) { return static_cast<int>(int64_t{v} * ow / ww); };
+  auto sy = [&](int v) { return static_cast<int>(int64_t{v} * oh / wh); };
+  SDL_Rect dst{sx(r.x), sy(r.y), sx(r.x + r.w) - sx(r.x), sy(r.y + r.h) - sy(r.y)};
+  bool whole = dst.w > 0 && dst.h > 0 && dst.w % picture_w_ == 0 && dst.h % picture_h_ == 0;
+  SDL_SetTextureScaleMode(picture_, whole ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
   SDL_RenderCopy(renderer_, picture_, nullptr, &dst);
 }
 

@@ -1,0 +1,63 @@
+// The screenshot key: the picture last presented, as the engine composed it.
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <ctime>
+
+#include "platform/logger.h"
+#include "platform/png_writer.h"
+#include "platform/sdl/sdl_host_impl.h"
+
+namespace {
+
+bool Exists(const std::string& path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0;
+}
+
+// "qelbo-YYYYMMDD-HHMMSS.png" in dir, with "-2", "-3", ... when taken.
+std::string FreeName(const std::string& dir) {
+  std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char stamp[32];
+  std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+  std::string base = dir;
+  if (!base.empty() && base.back() != '/') base += '/';
+  base += std::string("qelbo-") + stamp;
+  std::string path = base + ".png";
+  for (int n = 2; Exists(path) && n < 1000; ++n) path = base + "-" + std::to_string(n) + ".png";
+  return path;
+}
+
+}  // namespace
+
+bool SdlHost::SaveScreenshot(std::string* written) {
+  if (pixels_.empty() || picture_w_ <= 0 || picture_h_ <= 0) {
+    if (log_) LogWrite(*log_, LogLevel::kWarn, "screenshot: nothing is shown yet");
+    return false;
+  }
+  std::vector<uint8_t> bgr(static_cast<size_t>(picture_w_) * picture_h_ * 3);
+  for (size_t i = 0; i < pixels_.size(); ++i) {
+    bgr[3 * i] = static_cast<uint8_t>(pixels_[i]);
+    bgr[3 * i + 1] = static_cast<uint8_t>(pixels_[i] >> 8);
+    bgr[3 * i + 2] = static_cast<uint8_t>(pixels_[i] >> 16);
+  }
+  std::string why;
+  std::string path = FreeName(present_.screenshot_dir);
+  bool ok = WritePng(path, bgr.data(), picture_w_, picture_h_, picture_w_ * 3, &why);
+  if (!ok && !present_.screenshot_dir.empty()) {
+    // A save directory that cannot be written: the current directory instead.
+    path = FreeName("");
+    ok = WritePng(path, bgr.data(), picture_w_, picture_h_, picture_w_ * 3, &why);
+  }
+  if (!ok) {
+    if (log_) LogWrite(*log_, LogLevel::kError, "screenshot: %s", why.c_str());
+    return false;
+  }
+  if (log_) LogWrite(*log_, LogLevel::kInfo, "screenshot: %s", path.c_str());
+  std::printf("qelbo: screenshot written to %s\n", path.c_str());
+  std::fflush(stdout);
+  if (written) *written = path;
+  return true;
+}
