@@ -263,6 +263,7 @@ void EngineReset(Engine& e) {
   e.script.exec.continuous_run = 0;
   for (uint8_t& f : ev.key_filter) f = 0;
   r.click_on_press = 0;
+  e.graphics.text_vertical = false;  // the vertical-writing flag
   r.activation_handling = 1;
   e.script.exec.pending_entries = 0;
   ev.deferred_count = 0;
