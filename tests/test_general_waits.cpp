@@ -99,9 +99,13 @@ TEST(GeneralWaits, BusyWaitEndsOnTheVirtualClockAndFarTargetsWaitNormally) {
 TEST(GeneralWaits, GetTimeGivesTheLocalTimeFields) {
   GeneralRun r;
   ASSERT_TRUE(r.Start("get_time v[1], v[2], v[3], v[4], v[5], v[6], v[7], v[8]\n")) << r.error;
-  time_t before = time(nullptr);
+  // The same clock the command reads: time() may lag it by a coarse tick.
+  struct timespec ts;
+  timespec_get(&ts, TIME_UTC);
+  time_t before = ts.tv_sec;
   r.Steps(1);
-  time_t after = time(nullptr);
+  timespec_get(&ts, TIME_UTC);
+  time_t after = ts.tv_sec;
   bool matched = false;
   for (time_t t = before; t <= after && !matched; ++t) {
     struct tm tm;
