@@ -4,15 +4,12 @@
 //   1: u16 list length, the list file, the data file (list form);
 //   2: u16 list length, u16 tag length, list, tags, data (list form with tags);
 //   3: a file that carries an appended archive.
-#include <stdlib.h>
-
 #include <cstdint>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
+#include "fuzz_game_dirs.h"
 #include "platform/headless/headless_host.h"
 #include "runtime/engine.h"
 #include "storage/archive.h"
@@ -20,27 +17,6 @@
 #include "storage/load_file.h"
 
 namespace {
-
-struct Dirs {
-  std::string root, game, save;
-  Dirs() {
-    char tmpl[] = "/tmp/qelbo-fuzz-loadfile-XXXXXX";
-    root = mkdtemp(tmpl);
-    game = root + "/game";
-    save = root + "/save";
-    std::string cmd = "mkdir -p '" + game + "'";
-    if (std::system(cmd.c_str()) != 0) std::abort();
-  }
-  ~Dirs() {
-    std::error_code ec;
-    std::filesystem::remove_all(root, ec);
-  }
-};
-
-void Put(const std::string& path, const uint8_t* p, size_t n) {
-  std::ofstream(path, std::ios::binary | std::ios::trunc)
-      .write(reinterpret_cast<const char*>(p), static_cast<std::streamsize>(n));
-}
 
 uint16_t U16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
 
@@ -56,7 +32,7 @@ void LoadAll(Engine& e, const char* name) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static Dirs dirs;
+  static FuzzGameDirs dirs("loadfile", false);
   if (size < 1) return 0;
   HeadlessHost host;  // every box answers Cancel
   Engine e;
@@ -69,12 +45,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const uint8_t* p = data + 1;
   size_t n = size - 1;
   if (sel == 0) {
-    Put(dirs.game + "/M.SO4", p, n);
+    PutFuzzFile(dirs.game + "/M.SO4", p, n);
     LoadAll(e, "m.so4");
     return 0;
   }
   if (sel == 3) {
-    Put(dirs.game + "/GAME.EXE", p, n);
+    PutFuzzFile(dirs.game + "/GAME.EXE", p, n);
     if (!OpenArchiveAppended(e, "GAME.EXE")) return 0;
   } else {
     size_t head = sel == 1 ? 2 : 4;
@@ -84,9 +60,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     n -= head;
     if (list > n) list = n;
     if (tags > n - list) tags = n - list;
-    Put(dirs.game + "/A.LST", p, list);
-    Put(dirs.game + "/A.TAG", p + list, tags);
-    Put(dirs.game + "/A.DAT", p + list + tags, n - list - tags);
+    PutFuzzFile(dirs.game + "/A.LST", p, list);
+    PutFuzzFile(dirs.game + "/A.TAG", p + list, tags);
+    PutFuzzFile(dirs.game + "/A.DAT", p + list + tags, n - list - tags);
     if (!OpenArchive(e, "A.DAT", "A.LST", sel == 2 ? "A.TAG" : nullptr, false)) return 0;
   }
   const ArchiveIndex& index = e.storage.archive.index;

@@ -1,15 +1,12 @@
 // Save games, variable files and the registry store read back from damaged
 // files: LoadGame, load_reg's ReadFileInto and the registry parser.
-#include <stdlib.h>
-
 #include <cstdint>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "fuzz_game_dirs.h"
 #include "platform/headless/headless_host.h"
 #include "runtime/engine.h"
 #include "storage/file_access.h"
@@ -17,33 +14,8 @@
 #include "storage/registry_store.h"
 #include "storage/save_game.h"
 
-namespace {
-
-struct Dirs {
-  std::string root, game, save;
-  Dirs() {
-    char tmpl[] = "/tmp/qelbo-fuzz-loadgame-XXXXXX";
-    root = mkdtemp(tmpl);
-    game = root + "/game";
-    save = root + "/save";
-    std::string cmd = "mkdir -p '" + game + "' '" + save + "'";
-    if (std::system(cmd.c_str()) != 0) std::abort();
-  }
-  ~Dirs() {
-    std::error_code ec;
-    std::filesystem::remove_all(root, ec);
-  }
-};
-
-void Put(const std::string& path, const uint8_t* p, size_t n) {
-  std::ofstream(path, std::ios::binary | std::ios::trunc)
-      .write(reinterpret_cast<const char*>(p), static_cast<std::streamsize>(n));
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static Dirs dirs;
+  static FuzzGameDirs dirs("loadgame", true);
   HeadlessHost host;
   Engine e;
   e.host = &host;
@@ -54,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // A small table: 2000 + 8 saved + 4 extra variables.
   e.script.vars.saved_count = 8;
   e.script.vars.table.assign(2012, 0x55555555);
-  Put(dirs.game + "/S.DAT", data, size);
+  PutFuzzFile(dirs.game + "/S.DAT", data, size);
 
   if (LoadGame(e, "S.DAT")) {
     if (size < SaveImageSize(e)) std::abort();
@@ -67,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (t.size() != 2012) std::abort();
 
   // The same bytes as the registry store's file.
-  Put(dirs.save + "/registry.txt", data, size);
+  PutFuzzFile(dirs.save + "/registry.txt", data, size);
   std::string path(reinterpret_cast<const char*>(data), size < 40 ? size : 40);
   path = path.c_str();
   char buf[16];

@@ -1,12 +1,11 @@
 // qelbo-as: assembles so4 script source into a compiled script.
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "assembler.h"
+#include "host_files.h"
 #include "lzss_pack.h"
 
 namespace {
@@ -66,12 +65,13 @@ int main(int argc, char** argv) {
     std::fputs(kUsage, stderr);
     return 2;
   }
-  std::ifstream f(in, std::ios::binary);
-  if (!f) {
-    std::fprintf(stderr, u8"qelbo-as: cannot open %s\n", in.c_str());
+  std::vector<uint8_t> file;
+  std::string why;
+  if (!ReadHostFile(in, &file, &why)) {
+    std::fprintf(stderr, u8"qelbo-as: %s\n", why.c_str());
     return 1;
   }
-  std::string source((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+  std::string source(file.begin(), file.end());
   std::vector<uint8_t> image;
   std::string error;
   if (!Assemble(source, in, options, &image, &error)) {
@@ -80,11 +80,8 @@ int main(int argc, char** argv) {
   }
   if (out.empty()) out = DefaultOutput(in);
   std::vector<uint8_t> bytes = raw ? image : LzssPack(image.data(), image.size());
-  std::ofstream o(out, std::ios::binary | std::ios::trunc);
-  o.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  o.close();
-  if (!o) {
-    std::fprintf(stderr, u8"qelbo-as: cannot write %s\n", out.c_str());
+  if (!WriteHostFile(out, bytes, &why)) {
+    std::fprintf(stderr, u8"qelbo-as: %s\n", why.c_str());
     return 1;
   }
   return 0;

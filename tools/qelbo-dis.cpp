@@ -1,11 +1,10 @@
 // qelbo-dis: prints a compiled so4 script as assembly source.
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "disassembler.h"
+#include "host_files.h"
 
 namespace {
 
@@ -56,12 +55,12 @@ int main(int argc, char** argv) {
     std::fputs(kUsage, stderr);
     return 2;
   }
-  std::ifstream f(in, std::ios::binary);
-  if (!f) {
-    std::fprintf(stderr, u8"qelbo-dis: cannot open %s\n", in.c_str());
+  std::vector<uint8_t> file;
+  std::string why;
+  if (!ReadHostFile(in, &file, &why)) {
+    std::fprintf(stderr, u8"qelbo-dis: %s\n", why.c_str());
     return 1;
   }
-  std::vector<uint8_t> file((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
   std::vector<uint8_t> image;
   bool packed = false;
   std::string error;
@@ -75,11 +74,8 @@ int main(int argc, char** argv) {
     std::fwrite(text.data(), 1, text.size(), stdout);
     return 0;
   }
-  std::ofstream o(out, std::ios::binary | std::ios::trunc);
-  o << text;
-  o.close();
-  if (!o) {
-    std::fprintf(stderr, u8"qelbo-dis: cannot write %s\n", out.c_str());
+  if (!WriteHostFile(out, std::vector<uint8_t>(text.begin(), text.end()), &why)) {
+    std::fprintf(stderr, u8"qelbo-dis: %s\n", why.c_str());
     return 1;
   }
   return 0;
