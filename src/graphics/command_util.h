@@ -9,7 +9,7 @@
 // Steps over the instruction header and reads n expression operands.
 // False when a read faulted (the box is shown, the program is stopping).
 inline bool ReadGfxExprs(Engine& e, int32_t* v, int n) {
-  e.script.exec.pc += 4;
+  StepHeader(e);
   for (int i = 0; i < n && !e.script.exec.fault; ++i) v[i] = EvalExpr(e);
   return !e.script.exec.fault;
 }

@@ -22,7 +22,7 @@ uint32_t Rgb(int32_t r, int32_t g, int32_t b) {
 }
 
 int CmdApplyPalette(Engine& e) {
-  e.script.exec.pc += 4;
+  StepHeader(e);
   ApplyPalette(e);
   return 0;
 }
@@ -67,7 +67,7 @@ int CmdWaitPaletteFade(Engine& e) {
 }
 
 int CmdGetPaletteRgb(Engine& e) {
-  e.script.exec.pc += 4;
+  StepHeader(e);
   int32_t r = EvalVarRef(e), g = EvalVarRef(e), b = EvalVarRef(e);
   int32_t i = EvalExpr(e);
   if (GfxFaulted(e)) return -1;
@@ -80,7 +80,7 @@ int CmdGetPaletteRgb(Engine& e) {
 }
 
 int CmdGetPaletteColorref(Engine& e) {
-  e.script.exec.pc += 4;
+  StepHeader(e);
   int32_t v = EvalVarRef(e);
   int32_t i = EvalExpr(e);
   if (GfxFaulted(e)) return -1;
@@ -97,7 +97,7 @@ int CmdSetPaletteFlag(Engine& e) {
 }
 
 int CmdGetPaletteFlag(Engine& e) {
-  e.script.exec.pc += 4;
+  StepHeader(e);
   int32_t v = EvalVarRef(e);
   int32_t i = EvalExpr(e);
   if (GfxFaulted(e)) return -1;

@@ -13,7 +13,6 @@
 
 namespace {
 
-void StepHeader(Engine& e) { e.script.exec.pc = e.script.exec.instr + 4; }
 uint32_t NextInstruction(const Engine& e) { return e.script.exec.instr + e.script.exec.isize; }
 
 // Pushes the offset of the next instruction as a return position.

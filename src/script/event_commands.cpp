@@ -9,8 +9,6 @@
 
 namespace {
 
-void StepHeader(Engine& e) { e.script.exec.pc = e.script.exec.instr + 4; }
-
 void RestartTimerCount(Engine& e) {
   EventState& ev = e.script.events;
   ev.timer_countdown = static_cast<int32_t>(static_cast<uint32_t>(ev.timer_period) + 1u);

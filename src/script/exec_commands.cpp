@@ -3,6 +3,7 @@
 #include "runtime/error_box.h"
 #include "script/command_table.h"
 #include "script/events.h"
+#include "script/operands.h"
 
 namespace {
 
@@ -16,14 +17,14 @@ int CmdEnd(Engine& e) {
 // continuous_off (0x08e)
 int CmdContinuousOff(Engine& e) {
   e.script.exec.continuous_run = 0;
-  e.script.exec.pc += 4;
+  StepHeader(e);
   return 0;
 }
 
 // continuous_on (0x08f)
 int CmdContinuousOn(Engine& e) {
   e.script.exec.continuous_run = 1;
-  e.script.exec.pc += 4;
+  StepHeader(e);
   return 0;
 }
 

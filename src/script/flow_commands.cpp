@@ -17,12 +17,8 @@ constexpr const char* kCaseError = "endswitch と case の対応が異常です"
 
 bool Faulted(const Engine& e) { return e.script.exec.fault; }
 
-void StepHeader(Engine& e) { e.script.exec.pc += 4; }
-
 // Whether a for counter has run past its limit in the direction of its step.
-bool PastLimit(int32_t value, int32_t limit, int32_t step) {
-  return step >= 0 ? value > limit : value < limit;
-}
+bool PastLimit(int32_t value, int32_t limit, int32_t step) { return step >= 0 ? value > limit : value < limit; }
 
 // while (0x222, 0x223)
 int CmdWhile(Engine& e) {

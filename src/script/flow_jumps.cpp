@@ -9,8 +9,6 @@ namespace {
 
 bool Faulted(const Engine& e) { return e.script.exec.fault; }
 
-void StepHeader(Engine& e) { e.script.exec.pc += 4; }
-
 // goto (0x21a)
 int CmdGoto(Engine& e) {
   StepHeader(e);

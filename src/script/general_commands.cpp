@@ -15,7 +15,6 @@
 
 using general::ClockReached;
 using general::Faulted;
-using general::StepHeader;
 using general::Store;
 
 namespace {

@@ -15,7 +15,6 @@
 #include "script/input.h"
 
 using general::Faulted;
-using general::StepHeader;
 using general::Store;
 
 namespace {

@@ -9,8 +9,7 @@
 
 namespace general {
 
-// Handlers start reading after the 4-byte instruction header.
-inline void StepHeader(Engine& e) { e.script.exec.pc = e.script.exec.instr + 4; }
+// Whether a reader or a check has faulted the current instruction.
 inline bool Faulted(const Engine& e) { return e.script.exec.fault; }
 
 // Stores into variable v (from EvalVarRef); -1 after a fault, else 0.

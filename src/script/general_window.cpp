@@ -9,7 +9,6 @@
 #include "script/general_util.h"
 
 using general::Faulted;
-using general::StepHeader;
 using general::Store;
 using general::UsedWin;
 

@@ -10,7 +10,6 @@
 namespace {
 
 using general::Faulted;
-using general::StepHeader;
 
 // Images by their first field.
 constexpr int kNormal = kHotNormalWin, kHover = kHotHoverWin, kPressed = kHotPressedWin;

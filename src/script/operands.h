@@ -8,9 +8,9 @@
 
 #include "runtime/engine.h"
 
-int32_t EvalExpr(Engine& e);            // an expression's value
-int32_t EvalVarRef(Engine& e);          // the variable an expression names, or -1
-const char* ReadStrOperand(Engine& e);  // NUL-terminated string inside the text
+int32_t EvalExpr(Engine& e);                 // an expression's value
+int32_t EvalVarRef(Engine& e);               // the variable an expression names, or -1
+const char* ReadStrOperand(Engine& e);       // NUL-terminated string inside the text
 inline uint32_t ReadWordOperand(Engine& e);  // 4 bytes little-endian
 inline uint8_t ReadByteOperand(Engine& e);   // 1 byte
 
@@ -50,14 +50,17 @@ inline int JumpTo(Engine& e, int64_t offset);
 int32_t EvalExprAt(Engine& e, uint32_t pos, uint32_t end);
 
 // Fault texts shared by the readers and the block commands.
-extern const char* const kFaultOperand;     // an operand runs past its instruction
-extern const char* const kFaultVarNumber;   // a variable outside the VarTable
-extern const char* const kFaultJump;        // a position outside the text
-extern const char* const kFaultInstrSize;   // a header whose size is impossible
+extern const char* const kFaultOperand;    // an operand runs past its instruction
+extern const char* const kFaultVarNumber;  // a variable outside the VarTable
+extern const char* const kFaultJump;       // a position outside the text
+extern const char* const kFaultInstrSize;  // a header whose size is impossible
 
 // The readers every instruction uses are inline; their fault paths are not.
 int OperandOverrun(Engine& e);
 int JumpFault(Engine& e);
+
+// Every handler first steps over its instruction's 4-byte header.
+inline void StepHeader(Engine& e) { e.script.exec.pc = e.script.exec.instr + 4; }
 
 inline uint32_t ReadWordOperand(Engine& e) {
   ExecState& x = e.script.exec;

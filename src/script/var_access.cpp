@@ -15,11 +15,6 @@ const char* const kFaultStrVar = "文字列変数の番号が範囲外です";
 const char* const kFaultStrSpace = "文字列が変数領域の外にはみ出します";
 const char* const kFaultTable = "テーブルの参照がテキストの外を指しています";
 
-void BeginOperands(Engine& e) {
-  ExecState& x = e.script.exec;
-  x.pc = x.instr + 4;
-}
-
 bool Faulted(const Engine& e) { return e.script.exec.fault; }
 
 uint8_t* TableBytes(Engine& e) { return VarBytes(e.script.vars); }

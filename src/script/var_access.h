@@ -27,9 +27,6 @@ std::span<const VarCommandRow> VarRandomRows();
 std::span<const VarCommandRow> VarCharRows();
 std::span<const VarCommandRow> VarStringRows();
 
-
-// Steps over the header of the current instruction.
-void BeginOperands(Engine& e);
 // Whether a reader or a check has faulted the current instruction.
 bool Faulted(const Engine& e);
 

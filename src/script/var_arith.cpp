@@ -20,7 +20,7 @@ int32_t Sar(int32_t a, int32_t b) { return a >> (b & 31); }
 // A one-operand command: ref v, expr a.
 template <int32_t (*F)(int32_t)>
 int Unary(Engine& e) {
-  BeginOperands(e);
+  StepHeader(e);
   const int32_t v = EvalVarRef(e);
   const int32_t a = EvalExpr(e);
   if (Faulted(e)) return -1;
@@ -31,7 +31,7 @@ int Unary(Engine& e) {
 // A two-operand command: ref v, expr a, expr b.
 template <int32_t (*F)(int32_t, int32_t)>
 int Binary(Engine& e) {
-  BeginOperands(e);
+  StepHeader(e);
   const int32_t v = EvalVarRef(e);
   const int32_t a = EvalExpr(e);
   const int32_t b = EvalExpr(e);
@@ -80,7 +80,7 @@ int CmdLetMod(Engine& e) { return Binary<SignedMod>(e); }
 
 // divide: ref q, ref r, expr a, expr b.
 int CmdDivide(Engine& e) {
-  BeginOperands(e);
+  StepHeader(e);
   const int32_t q = EvalVarRef(e);
   const int32_t r = EvalVarRef(e);
   const int32_t a = EvalExpr(e);
@@ -93,7 +93,7 @@ int CmdDivide(Engine& e) {
 
 // let_word: ref v, word w.
 int CmdLetWord(Engine& e) {
-  BeginOperands(e);
+  StepHeader(e);
   const int32_t v = EvalVarRef(e);
   const uint32_t w = ReadWordOperand(e);
   if (Faulted(e)) return -1;

@@ -18,7 +18,7 @@ bool More(const Engine& e) { return HasMoreOperands(e) && !Faulted(e); }
 
 // array_get: ref v, expressions up to the end; v = VarTable[their sum].
 int CmdArrayGet(Engine& e) {
-  BeginOperands(e);
+  StepHeader(e);
   const int32_t v = EvalVarRef(e);
   int32_t sum = 0;
   while (More(e)) sum = Wrap(static_cast<int64_t>(sum) + EvalExpr(e));
@@ -30,7 +30,7 @@ int CmdArrayGet(Engine& e) {
 // array_set: expressions up to the end; VarTable[sum of all but the last] =
 // the last (one expression: variable 0 gets it; none: variable 0 = 0).
 int CmdArraySet(Engine& e) {
-  BeginOperands(e);
+  StepHeader(e);
   int32_t sum = 0;
   int32_t last = 0;
   bool have = false;
@@ -48,7 +48,7 @@ int CmdArraySet(Engine& e) {
 // set_array_base: expr n, ref v. The area is checked where it is used, as
 // the start-up defaults may lie beyond a small table.
 int CmdSetArrayBase(Engine& e) {
-  BeginOperands(e);
+  StepHeader(e);
   const int32_t n = EvalExpr(e);
   const int32_t v = EvalVarRef(e);
   if (Faulted(e)) return -1;
@@ -60,7 +60,7 @@ int CmdSetArrayBase(Engine& e) {
 
 // get_array_base: ref v, expr n.
 int CmdGetArrayBase(Engine& e) {
-  BeginOperands(e);
+  StepHeader(e);
   const int32_t v = EvalVarRef(e);
   const int32_t n = EvalExpr(e);
   if (Faulted(e)) return -1;
@@ -72,7 +72,7 @@ int CmdGetArrayBase(Engine& e) {
 
 // clear_vars: ref first, ref last, in either order.
 int CmdClearVars(Engine& e) {
-  BeginOperands(e);
+  StepHeader(e);
   int64_t first = EvalVarRef(e);
   int64_t last = EvalVarRef(e);
   if (Faulted(e)) return -1;
@@ -84,7 +84,7 @@ int CmdClearVars(Engine& e) {
 
 // fill_vars: ref v, expr count, [expr value = 0], [expr step = 1].
 int CmdFillVars(Engine& e) {
-  BeginOperands(e);
+  StepHeader(e);
   const int32_t v = EvalVarRef(e);
   const int32_t count = EvalExpr(e);
   const int32_t value = More(e) ? EvalExpr(e) : 0;
@@ -102,7 +102,7 @@ int CmdFillVars(Engine& e) {
 // [expr dst step = src step]. One variable at a time in order, so
 // overlapping ranges behave as they always have (a forward copy repeats).
 int CmdCopyVars(Engine& e) {
-  BeginOperands(e);
+  StepHeader(e);
   const int32_t src = EvalVarRef(e);
   const int32_t dst = EvalVarRef(e);
   const int32_t count = EvalExpr(e);
@@ -119,7 +119,7 @@ int CmdCopyVars(Engine& e) {
 
 // swap_vars: ref a, ref b.
 int CmdSwapVars(Engine& e) {
-  BeginOperands(e);
+  StepHeader(e);
   const int32_t a = EvalVarRef(e);
   const int32_t b = EvalVarRef(e);
   if (Faulted(e) || !VarValid(e, a) || !VarValid(e, b)) return -1;
@@ -129,7 +129,7 @@ int CmdSwapVars(Engine& e) {
 
 // eval: expressions up to the end, for their assignments.
 int CmdEval(Engine& e) {
-  BeginOperands(e);
+  StepHeader(e);
   while (More(e)) EvalExpr(e);
   return Faulted(e) ? -1 : 0;
 }
@@ -137,7 +137,7 @@ int CmdEval(Engine& e) {
 // compare_pairs: ref v, pairs (x, y) up to the end; the first unequal pair
 // decides and the rest is not evaluated.
 int CmdComparePairs(Engine& e) {
-  BeginOperands(e);
+  StepHeader(e);
   const int32_t v = EvalVarRef(e);
   int32_t result = 0;
   while (More(e)) {
@@ -158,7 +158,7 @@ int CmdComparePairs(Engine& e) {
 // read_table: ref v, word table offset, index expressions up to the end;
 // v = the word at table offset + 4 * (sum of the indices) of the current text.
 int CmdReadTable(Engine& e) {
-  BeginOperands(e);
+  StepHeader(e);
   const int32_t v = EvalVarRef(e);
   const uint32_t table = ReadWordOperand(e);
   int32_t sum = 0;

@@ -13,7 +13,7 @@ namespace {
 // poke8..poke32: sv, off, expr x.
 template <int W>
 int Poke(Engine& e) {
-  BeginOperands(e);
+  StepHeader(e);
   const int32_t sv = EvalExpr(e);
   const int32_t off = EvalExpr(e);
   const uint32_t value = static_cast<uint32_t>(EvalExpr(e));
@@ -27,7 +27,7 @@ int Poke(Engine& e) {
 // peek8..peek32: ref v, sv, off; unsigned below 32 bits.
 template <int W>
 int Peek(Engine& e) {
-  BeginOperands(e);
+  StepHeader(e);
   const int32_t v = EvalVarRef(e);
   const int32_t sv = EvalExpr(e);
   const int32_t off = EvalExpr(e);
@@ -42,7 +42,7 @@ int Peek(Engine& e) {
 
 // poke_text / poke_string: sv, off, string (expanded); with_nul adds the NUL.
 int PokeText(Engine& e, bool with_nul) {
-  BeginOperands(e);
+  StepHeader(e);
   const int32_t sv = EvalExpr(e);
   const int32_t off = EvalExpr(e);
   const char* src = ReadStrOperand(e);

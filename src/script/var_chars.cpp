@@ -41,7 +41,7 @@ int Store(Engine& e, int32_t v, bool yes) {
 // A single-byte class test on the low 8 bits of an expression.
 template <uint16_t M>
 int ByteTest(Engine& e) {
-  BeginOperands(e);
+  StepHeader(e);
   const int32_t v = EvalVarRef(e);
   const uint8_t b = static_cast<uint8_t>(EvalExpr(e));
   if (Faulted(e)) return -1;
@@ -51,7 +51,7 @@ int ByteTest(Engine& e) {
 // The same test on the byte at (sv, off).
 template <uint16_t M>
 int ByteTestV(Engine& e) {
-  BeginOperands(e);
+  StepHeader(e);
   const int32_t v = EvalVarRef(e);
   uint8_t b = 0;
   if (Faulted(e) || !ReadStrVarByte(e, &b)) return -1;
@@ -61,7 +61,7 @@ int ByteTestV(Engine& e) {
 // A double-byte test on the low 16 bits of an expression.
 template <bool (*F)(uint32_t)>
 int CharTest(Engine& e) {
-  BeginOperands(e);
+  StepHeader(e);
   const int32_t v = EvalVarRef(e);
   const uint32_t c = static_cast<uint32_t>(EvalExpr(e)) & 0xffff;
   if (Faulted(e)) return -1;
@@ -71,7 +71,7 @@ int CharTest(Engine& e) {
 // The same test on the character at (sv, off).
 template <bool (*F)(uint32_t)>
 int CharTestV(Engine& e) {
-  BeginOperands(e);
+  StepHeader(e);
   const int32_t v = EvalVarRef(e);
   uint32_t c = 0;
   if (Faulted(e) || !ReadStrVarChar(e, &c)) return -1;
@@ -81,7 +81,7 @@ int CharTestV(Engine& e) {
 // Every sv form of the ASCII tests shares this one handler, which only asks
 // whether the byte is not 0 (kept as the scripts know it).
 int CmdIsNonzeroV(Engine& e) {
-  BeginOperands(e);
+  StepHeader(e);
   const int32_t v = EvalVarRef(e);
   uint8_t b = 0;
   if (Faulted(e) || !ReadStrVarByte(e, &b)) return -1;
@@ -94,7 +94,7 @@ bool IsAscii(uint32_t c) { return (c & 0x80) == 0; }
 
 template <bool (*F)(uint32_t)>
 int LowByteTest(Engine& e) {
-  BeginOperands(e);
+  StepHeader(e);
   const int32_t v = EvalVarRef(e);
   const uint32_t c = static_cast<uint8_t>(EvalExpr(e));
   if (Faulted(e)) return -1;
@@ -182,7 +182,7 @@ int CmdIsMbcupperV(Engine& e) { return CharTestV<Cp932IsUpper>(e); }
 
 // mb_byte_type: ref v, expr t, expr ch.
 int CmdMbByteType(Engine& e) {
-  BeginOperands(e);
+  StepHeader(e);
   const int32_t v = EvalVarRef(e);
   const int32_t t = EvalExpr(e);
   const uint8_t ch = static_cast<uint8_t>(EvalExpr(e));
@@ -193,7 +193,7 @@ int CmdMbByteType(Engine& e) {
 
 // mb_byte_type_v: ref v, sv, off, expr t.
 int CmdMbByteTypeV(Engine& e) {
-  BeginOperands(e);
+  StepHeader(e);
   const int32_t v = EvalVarRef(e);
   uint8_t ch = 0;
   if (Faulted(e) || !ReadStrVarByte(e, &ch)) return -1;
@@ -207,7 +207,7 @@ int CmdMbByteTypeV(Engine& e) {
 // characters. A lead byte just before the NUL (or the end of the table) is
 // not counted.
 int CmdMbCharBytesV(Engine& e) {
-  BeginOperands(e);
+  StepHeader(e);
   const int32_t v = EvalVarRef(e);
   const int32_t sv = EvalExpr(e);
   const int32_t off = EvalExpr(e);

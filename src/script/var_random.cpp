@@ -19,7 +19,7 @@ namespace {
 // random: ref v, expr a, expr b; v in [min(a, b), max(a, b)]. The span is
 // counted in 64 bits: the full 32-bit range has 2^32 values.
 int CmdRandom(Engine& e) {
-  BeginOperands(e);
+  StepHeader(e);
   const int32_t v = EvalVarRef(e);
   const int32_t a = EvalExpr(e);
   const int32_t b = EvalExpr(e);
@@ -33,7 +33,7 @@ int CmdRandom(Engine& e) {
 
 // seed_random: expr s; -1 seeds from the calendar time in seconds.
 int CmdSeedRandom(Engine& e) {
-  BeginOperands(e);
+  StepHeader(e);
   const int32_t s = EvalExpr(e);
   if (Faulted(e)) return -1;
   uint32_t seed = static_cast<uint32_t>(s);

@@ -128,7 +128,7 @@ constexpr uint64_t kNoLimit = UINT64_MAX;
 // text_cat: sv, source.
 template <Form F>
 int CmdTextCat(Engine& e) {
-  BeginOperands(e);
+  StepHeader(e);
   Str src;
   const int32_t sv = EvalExpr(e);
   int64_t at = 0;
@@ -139,7 +139,7 @@ int CmdTextCat(Engine& e) {
 // text_ncat: sv, source, n; at most n bytes (n unsigned), then a NUL.
 template <Form F>
 int CmdTextNcat(Engine& e) {
-  BeginOperands(e);
+  StepHeader(e);
   Str src;
   const int32_t sv = EvalExpr(e);
   if (Faulted(e) || !ReadSource<F>(e, &src)) return -1;
@@ -152,7 +152,7 @@ int CmdTextNcat(Engine& e) {
 // text_mbncat: sv, source, n; at most n characters, then a NUL.
 template <Form F>
 int CmdTextMbncat(Engine& e) {
-  BeginOperands(e);
+  StepHeader(e);
   Str src;
   const int32_t sv = EvalExpr(e);
   if (Faulted(e) || !ReadSource<F>(e, &src)) return -1;
@@ -167,7 +167,7 @@ int CmdTextMbncat(Engine& e) {
 // text_copy: sv, off, source; with the NUL.
 template <Form F>
 int CmdTextCopy(Engine& e) {
-  BeginOperands(e);
+  StepHeader(e);
   Str src;
   const int32_t sv = EvalExpr(e);
   const int32_t off = EvalExpr(e);
@@ -179,7 +179,7 @@ int CmdTextCopy(Engine& e) {
 // text_ncopy: sv, off, source, n; exactly n bytes, NUL-padded or cut.
 template <Form F>
 int CmdTextNcopy(Engine& e) {
-  BeginOperands(e);
+  StepHeader(e);
   Str src;
   const int32_t sv = EvalExpr(e);
   const int32_t off = EvalExpr(e);
@@ -194,7 +194,7 @@ int CmdTextNcopy(Engine& e) {
 // text_mbncopy: sv, off, source, n; n characters, the count filled with NULs.
 template <Form F>
 int CmdTextMbncopy(Engine& e) {
-  BeginOperands(e);
+  StepHeader(e);
   Str src;
   const int32_t sv = EvalExpr(e);
   const int32_t off = EvalExpr(e);
@@ -223,7 +223,7 @@ int32_t ParseDecimal(Str s) {
 // text_to_int: ref v, source.
 template <Form F>
 int CmdTextToInt(Engine& e) {
-  BeginOperands(e);
+  StepHeader(e);
   Str src;
   const int32_t v = EvalVarRef(e);
   if (Faulted(e) || !ReadSource<F>(e, &src)) return -1;
@@ -234,7 +234,7 @@ int CmdTextToInt(Engine& e) {
 // int_to_text: sv, off, x, radix. A radix outside 2-36 writes an empty
 // string; radix 10 is signed, the others unsigned.
 int CmdIntToText(Engine& e) {
-  BeginOperands(e);
+  StepHeader(e);
   const int32_t sv = EvalExpr(e);
   const int32_t off = EvalExpr(e);
   const int32_t x = EvalExpr(e);
@@ -266,7 +266,7 @@ int CmdIntToText(Engine& e) {
 // the V form after its string variable.
 template <Form F, bool N, bool Mb, bool Fold>
 int TextDiffer(Engine& e) {
-  BeginOperands(e);
+  StepHeader(e);
   Str a, b;
   const int32_t v = EvalVarRef(e);
   if (Faulted(e) || !ReadTableStr(e, &a)) return -1;
@@ -294,7 +294,7 @@ template <Form F> int CmdTextMbnidiffer(Engine& e) { return TextDiffer<F, true, 
 // with nothing after it is not counted).
 template <Form F, bool Mb>
 int TextLen(Engine& e) {
-  BeginOperands(e);
+  StepHeader(e);
   Str src;
   const int32_t v = EvalVarRef(e);
   if (Faulted(e) || !ReadSource<F>(e, &src)) return -1;

@@ -10,8 +10,6 @@
 
 namespace {
 
-void StepHeader(Engine& e) { e.script.exec.pc += 4; }
-
 int OpenArchiveCommand(Engine& e) {
   StepHeader(e);
   char data[kNameBuffer], list[kNameBuffer], tag[kNameBuffer];

@@ -16,8 +16,6 @@
 
 namespace {
 
-void StepHeader(Engine& e) { e.script.exec.pc += 4; }
-
 constexpr size_t kPathBuffer = 4096;
 
 int Stop(Engine& e) {

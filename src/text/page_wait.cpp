@@ -46,7 +46,7 @@ void RegisterPageWait(Engine& e) {
 }
 
 int CmdWaitPage(Engine& e) {
-  e.script.exec.pc += 4;
+  StepHeader(e);
   int32_t n = EvalExpr(e);
   if (e.script.exec.fault) return -1;
   e.text.message_window = n;
