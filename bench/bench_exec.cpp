@@ -53,9 +53,7 @@ void RunLoop(benchmark::State& state, const char* source) {
   state.SetItemsProcessed(static_cast<int64_t>(b.e->script.exec.executed));
 }
 
-void BM_Dispatch(benchmark::State& state) {
-  RunLoop(state, "top:\ngoto @top\n");
-}
+void BM_Dispatch(benchmark::State& state) { RunLoop(state, "top:\ngoto @top\n"); }
 BENCHMARK(BM_Dispatch);
 
 void BM_LetAddWhile(benchmark::State& state) {

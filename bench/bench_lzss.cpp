@@ -15,9 +15,16 @@ using Bytes = std::vector<uint8_t>;
 
 // Compiled-script-like bytes: opcodes, small operands and CP932 message text.
 Bytes ScriptLike(size_t n) {
-  static const char* const kPhrases[] = {
-      "今日はいい天気ですね。", "「どこへ行くの？」", "彼女は静かに笑った。", "bg01.bmp", "se_door.wav",
-      "もう一度、最初から。", "\\n", "窓の外では雨が降り続いていた。", "「待って！」", "ch_03a.bmp"};
+  static const char* const kPhrases[] = {"今日はいい天気ですね。",
+                                         "「どこへ行くの？」",
+                                         "彼女は静かに笑った。",
+                                         "bg01.bmp",
+                                         "se_door.wav",
+                                         "もう一度、最初から。",
+                                         "\\n",
+                                         "窓の外では雨が降り続いていた。",
+                                         "「待って！」",
+                                         "ch_03a.bmp"};
   std::mt19937 rng(42);
   Bytes b;
   while (b.size() < n) {

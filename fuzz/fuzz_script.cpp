@@ -21,8 +21,8 @@ constexpr int kSlices = 4;
 
 // Opcodes the structured form picks from: the block commands, jumps and
 // labels, end, a data opcode, an undefined one, and let / let_add.
-constexpr uint16_t kOpcodes[] = {0x001, 0x21a, 0x21d, 0x21e, 0x21f, 0x220, 0x221, 0x222, 0x224, 0x225,
-                                 0x226, 0x228, 0x22a, 0x22b, 0x22d, 0x22e, 0x22f, 0x240, 0x242, 0x245,
+constexpr uint16_t kOpcodes[] = {0x001, 0x21a, 0x21d, 0x21e, 0x21f, 0x220,  0x221, 0x222, 0x224, 0x225,
+                                 0x226, 0x228, 0x22a, 0x22b, 0x22d, 0x22e,  0x22f, 0x240, 0x242, 0x245,
                                  0x246, 0x24e, 0x24f, 0x08e, 0x08f, 0x1000, 0x026, 0x200, 0x20c};
 
 struct Reader {
@@ -108,8 +108,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   auto text = std::make_shared<ScriptText>();
   // Inputs that start with 0xA5 are the structured form; all others run as
   // they are.
-  if (size > 0 && data[0] == 0xA5) text->bytes = Structured(Reader{data + 1, data + size});
-  else text->bytes.assign(data, data + size);
+  if (size > 0 && data[0] == 0xA5)
+    text->bytes = Structured(Reader{data + 1, data + size});
+  else
+    text->bytes.assign(data, data + size);
   text->name = "FUZZ.SO4";
   SetCurrentText(e->script.exec, text, 0);
   for (int i = 0; i < kSlices && !e->runtime.stopping; ++i) {

@@ -203,7 +203,8 @@ TEST(ArchiveFormat, AppendedTrailerChecks) {
   ArchiveIndex index;
   Bytes tiny(63, 0);
   EXPECT_FALSE(ParseArchiveAppended(tiny.size(), Reader(tiny), &index, &why));
-  EXPECT_FALSE(ParseArchiveAppended(good.size(), [](uint64_t, void*, size_t) { return false; }, &index, &why));
+  EXPECT_FALSE(ParseArchiveAppended(
+      good.size(), [](uint64_t, void*, size_t) { return false; }, &index, &why));
 }
 
 TEST(ArchiveFormat, AppendedDirectoryRemainderAndShortTagTable) {
@@ -231,8 +232,14 @@ TEST(ArchiveFormat, WriterRefusesBadNames) {
     std::string name;
     bool ok;
   } cases[] = {
-      {"ABCDEFGH.TXT", true},   {"ABCDEFGHI.TXT", true},  {"ABCDEFGHIJ.TXT", false}, {"", false},
-      {"A/B", false},           {"A\\B", false},          {"..", false},           {std::string("A\0B", 3), false},
+      {"ABCDEFGH.TXT", true},
+      {"ABCDEFGHI.TXT", true},
+      {"ABCDEFGHIJ.TXT", false},
+      {"", false},
+      {"A/B", false},
+      {"A\\B", false},
+      {"..", false},
+      {std::string("A\0B", 3), false},
       {"表表表表表.TX", true},  // 13 bytes, five trail bytes 0x5C
       {"表表表表表.TXT", false},
   };

@@ -290,9 +290,9 @@ TEST(EventsInput, WheelListsAndTheMaximiseBoxPostCommands) {
   ASSERT_TRUE(r.Load("do\nloop 1\n"));
   Engine& e = r.e;
   RuntimeState& rt = e.runtime;
-  rt.wheel_forward[0] = WheelEntry{0x100, kVkUp, 0};       // a key down
-  rt.wheel_forward[3] = WheelEntry{0x111, 0x10042, 0};     // a command (low word)
-  rt.wheel_backward[1] = WheelEntry{0x101, kVkDown, 0};    // a key up
+  rt.wheel_forward[0] = WheelEntry{0x100, kVkUp, 0};     // a key down
+  rt.wheel_forward[3] = WheelEntry{0x111, 0x10042, 0};   // a command (low word)
+  rt.wheel_backward[1] = WheelEntry{0x101, kVkDown, 0};  // a key up
   MainWndProc(e, Ev(HostEventKind::kMouseWheel, 120));
   HostEvent got;
   EXPECT_FALSE(r.host.TakeEvent(HostEventKind::kKeyDown, HostEventKind::kCommand, false, &got));  // mapping off

@@ -82,8 +82,10 @@ TEST(ExecMends, BadSizesStop) {
       {"bad size inside a skipped if", ScriptBytes().Ins(0x228, Expr({C(0)})).Ins(0x2000, {0, 0}, 1)},
   };
   for (auto& c : cases) {
-    if (std::string_view(c.name) != "header cut short") c.bytes.EndOfText();
-    else c.bytes.b.push_back(0x01);
+    if (std::string_view(c.name) != "header cut short")
+      c.bytes.EndOfText();
+    else
+      c.bytes.b.push_back(0x01);
     ScriptRun r;
     ASSERT_TRUE(r.LoadBytes(c.bytes.b));
     r.Steps(2);

@@ -25,53 +25,68 @@ void RunCases(const std::vector<FlowCase>& cases) {
 
 TEST(FlowBlocks, ForLoops) {
   RunCases({
-      {"1 to 3 step 1", R"(
+      {"1 to 3 step 1",
+       R"(
         for v[1], 1, 3, 1
           label v[2] = v[2] * 10 + v[1]
         endfor
-      )", {{1, 3}, {2, 123}}},
-      {"5 to 3 step 1 skips the body", R"(
+      )",
+       {{1, 3}, {2, 123}}},
+      {"5 to 3 step 1 skips the body",
+       R"(
         for v[1], 5, 3, 1
           label v[2] = 1
         endfor
         label v[3] = 1
-      )", {{1, 5}, {2, 0}, {3, 1}}},
-      {"3 to 1 step -1", R"(
+      )",
+       {{1, 5}, {2, 0}, {3, 1}}},
+      {"3 to 1 step -1",
+       R"(
         for v[1], 3, 1, -1
           label v[2] = v[2] * 10 + v[1]
         endfor
-      )", {{1, 1}, {2, 321}}},
-      {"limit and step are taken once", R"(
+      )",
+       {{1, 1}, {2, 321}}},
+      {"limit and step are taken once",
+       R"(
         label v[5] = 2
         for v[1], 0, v[5], 1
           label v[5] = 100
           label v[2] = v[2] + 1
         endfor
-      )", {{1, 2}, {2, 3}}},
-      {"nested for", R"(
+      )",
+       {{1, 2}, {2, 3}}},
+      {"nested for",
+       R"(
         for v[1], 1, 3, 1
           for v[2], 1, 4, 1
             label v[3] = v[3] + 1
           endfor
         endfor
-      )", {{1, 3}, {2, 4}, {3, 12}}},
+      )",
+       {{1, 3}, {2, 4}, {3, 12}}},
   });
 }
 
 TEST(FlowBlocks, WhileAndDo) {
   RunCases({
-      {"while counts", R"(
+      {"while counts",
+       R"(
         while v[1] < 10
           label v[1] = v[1] + 1
         endwhile
-      )", {{1, 10}}},
-      {"false at first: no body, slot never written", R"(
+      )",
+       {{1, 10}}},
+      {"false at first: no body, slot never written",
+       R"(
         while 0
           label v[2] = 1
         endwhile
         label v[3] = 5
-      )", {{2, 0}, {3, 5}}},
-      {"nested while", R"(
+      )",
+       {{2, 0}, {3, 5}}},
+      {"nested while",
+       R"(
         while v[1] < 3
           label v[1] = v[1] + 1
           label v[2] = 0
@@ -80,18 +95,24 @@ TEST(FlowBlocks, WhileAndDo) {
             label v[3] = v[3] + 1
           endwhile
         endwhile
-      )", {{1, 3}, {3, 12}}},
-      {"do with a false condition runs once", R"(
+      )",
+       {{1, 3}, {3, 12}}},
+      {"do with a false condition runs once",
+       R"(
         do
           label v[1] = v[1] + 1
         loop 0
-      )", {{1, 1}}},
-      {"do repeats while the condition holds", R"(
+      )",
+       {{1, 1}}},
+      {"do repeats while the condition holds",
+       R"(
         do
           label v[1] = v[1] + 1
         loop v[1] < 7
-      )", {{1, 7}}},
-      {"break inside an if inside a while", R"(
+      )",
+       {{1, 7}}},
+      {"break inside an if inside a while",
+       R"(
         while 1
           label v[1] = v[1] + 1
           if v[1] == 4
@@ -99,28 +120,34 @@ TEST(FlowBlocks, WhileAndDo) {
           endif
         endwhile
         label v[2] = 9
-      )", {{1, 4}, {2, 9}}},
-      {"break leaves a do without its condition", R"(
+      )",
+       {{1, 4}, {2, 9}}},
+      {"break leaves a do without its condition",
+       R"(
         do
           label v[1] = v[1] + 1
           break
           label v[3] = 1
         loop v[2] = v[2] + 1
-      )", {{1, 1}, {2, 0}, {3, 0}}},
-      {"break leaves only the inner loop", R"(
+      )",
+       {{1, 1}, {2, 0}, {3, 0}}},
+      {"break leaves only the inner loop",
+       R"(
         for v[1], 1, 3, 1
           while 1
             break
           endwhile
           label v[2] = v[2] + 1
         endfor
-      )", {{2, 3}}},
+      )",
+       {{2, 3}}},
   });
 }
 
 TEST(FlowBlocks, IfElseif) {
   RunCases({
-      {"if false, elseif true, else", R"(
+      {"if false, elseif true, else",
+       R"(
         if 0
           label v[1] = 1
         elseif 1
@@ -128,8 +155,10 @@ TEST(FlowBlocks, IfElseif) {
         else
           label v[3] = 1
         endif
-      )", {{1, 0}, {2, 1}, {3, 0}}},
-      {"elseif conditions run in order until one holds", R"(
+      )",
+       {{1, 0}, {2, 1}, {3, 0}}},
+      {"elseif conditions run in order until one holds",
+       R"(
         if 0
         elseif (v[9] = v[9] + 1) == 5
           label v[1] = 1
@@ -138,8 +167,10 @@ TEST(FlowBlocks, IfElseif) {
         else
           label v[3] = 1
         endif
-      )", {{9, 11}, {1, 0}, {2, 1}, {3, 0}}},
-      {"after the then-branch the next elseif is evaluated once", R"(
+      )",
+       {{9, 11}, {1, 0}, {2, 1}, {3, 0}}},
+      {"after the then-branch the next elseif is evaluated once",
+       R"(
         if 1
           label v[1] = 1
         elseif v[9] = v[9] + 1
@@ -147,15 +178,19 @@ TEST(FlowBlocks, IfElseif) {
         elseif v[9] = v[9] + 10
           label v[3] = 1
         endif
-      )", {{1, 1}, {2, 0}, {3, 0}, {9, 1}}},
-      {"else when nothing holds", R"(
+      )",
+       {{1, 1}, {2, 0}, {3, 0}, {9, 1}}},
+      {"else when nothing holds",
+       R"(
         if 0
         elseif 0
         else
           label v[3] = 1
         endif
-      )", {{3, 1}}},
-      {"nested ifs in a skipped branch", R"(
+      )",
+       {{3, 1}}},
+      {"nested ifs in a skipped branch",
+       R"(
         if 0
           if 1
             label v[1] = 1
@@ -166,13 +201,16 @@ TEST(FlowBlocks, IfElseif) {
         else
           label v[2] = 1
         endif
-      )", {{1, 0}, {2, 1}}},
-      {"if2 and elseif2", R"(
+      )",
+       {{1, 0}, {2, 1}}},
+      {"if2 and elseif2",
+       R"(
         if2 0
         elseif2 1
           label v[1] = 1
         endif
-      )", {{1, 1}}},
+      )",
+       {{1, 1}}},
   });
 }
 
@@ -202,7 +240,8 @@ TEST(FlowBlocks, Switch) {
     EXPECT_EQ(r.BoxCount(), 0u) << r.BoxText(0);
   }
   RunCases({
-      {"break after the branch", R"(
+      {"break after the branch",
+       R"(
         switch 2
         case 1
           label v[1] = 1
@@ -212,8 +251,10 @@ TEST(FlowBlocks, Switch) {
         case 3
           label v[1] = 3
         endswitch
-      )", {{1, 2}}},
-      {"default before other cases matches when reached", R"(
+      )",
+       {{1, 2}}},
+      {"default before other cases matches when reached",
+       R"(
         switch 5
         case 1
           label v[1] = 1
@@ -222,16 +263,20 @@ TEST(FlowBlocks, Switch) {
         case 5
           label v[1] = v[1] * 10 + 5
         endswitch
-      )", {{1, 75}}},
-      {"case conditions after a match are still evaluated", R"(
+      )",
+       {{1, 75}}},
+      {"case conditions after a match are still evaluated",
+       R"(
         switch 1
         case 1
           label v[1] = 1
         case v[9] = 4
           label v[2] = 1
         endswitch
-      )", {{1, 1}, {2, 1}, {9, 4}}},
-      {"nested switch in a branch", R"(
+      )",
+       {{1, 1}, {2, 1}, {9, 4}}},
+      {"nested switch in a branch",
+       R"(
         switch 2
         case 1
           switch 1
@@ -251,8 +296,10 @@ TEST(FlowBlocks, Switch) {
         case 3
           label v[2] = 99
         endswitch
-      )", {{1, 1}, {2, 1}, {3, 0}}},
-      {"a switch inside a loop is set again each time", R"(
+      )",
+       {{1, 1}, {2, 1}, {3, 0}}},
+      {"a switch inside a loop is set again each time",
+       R"(
         for v[1], 1, 3, 1
           switch v[1]
           case 2
@@ -262,19 +309,23 @@ TEST(FlowBlocks, Switch) {
             label v[3] = v[3] + 1
           endswitch
         endfor
-      )", {{2, 1}, {3, 2}}},
+      )",
+       {{2, 1}, {3, 2}}},
   });
 }
 
 TEST(FlowBlocks, JumpsAndLabels) {
   RunCases({
-      {"goto", R"(
+      {"goto",
+       R"(
         goto @over
         label v[1] = 1
       over:
         label v[2] = 1
-      )", {{1, 0}, {2, 1}}},
-      {"goto_if and goto_unless", R"(
+      )",
+       {{1, 0}, {2, 1}}},
+      {"goto_if and goto_unless",
+       R"(
         goto_if @a, 0
         label v[1] = 1
       a:
@@ -284,8 +335,10 @@ TEST(FlowBlocks, JumpsAndLabels) {
         goto_if @c, 1
         label v[3] = 1
       c:
-      )", {{1, 1}, {2, 1}, {3, 0}}},
-      {"goto_table", R"(
+      )",
+       {{1, 1}, {2, 1}, {3, 0}}},
+      {"goto_table",
+       R"(
         goto_table 2, @t0, @t1, @t2
       t0:
         label v[1] = 1
@@ -293,14 +346,18 @@ TEST(FlowBlocks, JumpsAndLabels) {
         label v[2] = 1
       t2:
         label v[3] = 1
-      )", {{1, 0}, {2, 0}, {3, 1}}},
-      {"goto_expr", R"(
+      )",
+       {{1, 0}, {2, 0}, {3, 1}}},
+      {"goto_expr",
+       R"(
         goto_expr @there
         label v[1] = 1
       there:
         label v[2] = 2
-      )", {{1, 0}, {2, 2}}},
-      {"find_label finds later labels only", R"(
+      )",
+       {{1, 0}, {2, 2}}},
+      {"find_label finds later labels only",
+       R"(
       early:
         label 7
         find_label v[1], 7
@@ -309,12 +366,15 @@ TEST(FlowBlocks, JumpsAndLabels) {
         goto_if @late, v[5] = 99
       late:
         label 8
-      )", {{1, -1}, {5, 0}}},
-      {"find_label evaluates the labels it passes", R"(
+      )",
+       {{1, -1}, {5, 0}}},
+      {"find_label evaluates the labels it passes",
+       R"(
         find_label v[1], 5
         label v[2] = v[2] + 3
         label 5
-      )", {{2, 6}}},
+      )",
+       {{2, 6}}},
   });
   // The offset find_label stores is the label instruction's.
   ScriptRun r;
@@ -334,27 +394,35 @@ uint32_t WordAt(const ScriptRun& r, uint32_t at) {
 // command) are never run.
 TEST(FlowBlocks, BodyStartsAfterTheWholeOpeningInstruction) {
   RunCases({
-      {"do", R"(
+      {"do",
+       R"(
         .op 0x225, bytes e8000400
           label v[1] = v[1] + 1
         loop v[1] < 3
-      )", {{1, 3}}},
-      {"while", R"(
+      )",
+       {{1, 3}}},
+      {"while",
+       R"(
         .op 0x222, expr v[1] < 3, bytes e8000400
           label v[1] = v[1] + 1
         endwhile
-      )", {{1, 3}}},
-      {"for", R"(
+      )",
+       {{1, 3}}},
+      {"for",
+       R"(
         .op 0x22e, ref v[1], expr 1, expr 3, expr 1, bytes e8000400
           label v[2] = v[2] + 1
         endfor
-      )", {{1, 3}, {2, 3}}},
-      {"switch", R"(
+      )",
+       {{1, 3}, {2, 3}}},
+      {"switch",
+       R"(
         .op 0x21d, expr 2, bytes e8000400
         case 2
           label v[1] = 5
         endswitch
-      )", {{1, 5}}},
+      )",
+       {{1, 5}}},
   });
 }
 

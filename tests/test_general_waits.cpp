@@ -14,11 +14,12 @@ void SetClockMs(ScriptRun& r, uint64_t ms) { r.host.clock_ns = ms * 1'000'000u; 
 
 TEST(GeneralWaits, WaitZeroGoesOnAndWaitHundredYieldsForAtLeastHundredMs) {
   GeneralRun r;
-  ASSERT_TRUE(r.Start("get_time_ms v[1]\n"
-                      "wait 0\n"
-                      "get_time_ms v[2]\n"
-                      "wait 100\n"
-                      "get_time_ms v[3]\n"))
+  ASSERT_TRUE(
+      r.Start("get_time_ms v[1]\n"
+              "wait 0\n"
+              "get_time_ms v[2]\n"
+              "wait 100\n"
+              "get_time_ms v[3]\n"))
       << r.error;
   r.SetVar(3, -1);
   r.Steps(1);
@@ -54,9 +55,10 @@ TEST(GeneralWaits, WaitUntilEndsASecondAfterItsTarget) {
   const Case cases[] = {{-2000, false}, {-1001, false}, {-500, true}, {200, true}};
   for (const Case& c : cases) {
     GeneralRun r;
-    ASSERT_TRUE(r.Start("get_time_ms v[1]\n"
-                        "wait_until v[1] + v[9]\n"
-                        "get_time_ms v[2]\n"))
+    ASSERT_TRUE(
+        r.Start("get_time_ms v[1]\n"
+                "wait_until v[1] + v[9]\n"
+                "get_time_ms v[2]\n"))
         << r.error;
     SetClockMs(r, 100000);
     r.SetVar(9, c.target_from_now);
@@ -73,13 +75,14 @@ TEST(GeneralWaits, WaitUntilEndsASecondAfterItsTarget) {
 
 TEST(GeneralWaits, BusyWaitEndsOnTheVirtualClockAndFarTargetsWaitNormally) {
   GeneralRun r;
-  ASSERT_TRUE(r.Start("get_time_ms v[1]\n"
-                      "busy_wait_until v[1] + 50\n"
-                      "get_time_ms v[2]\n"
-                      "busy_wait_until v[2] - 10\n"
-                      "get_time_ms v[3]\n"
-                      "busy_wait_until v[3] + 120000\n"
-                      "let v[4], 1\n"))
+  ASSERT_TRUE(
+      r.Start("get_time_ms v[1]\n"
+              "busy_wait_until v[1] + 50\n"
+              "get_time_ms v[2]\n"
+              "busy_wait_until v[2] - 10\n"
+              "get_time_ms v[3]\n"
+              "busy_wait_until v[3] + 120000\n"
+              "let v[4], 1\n"))
       << r.error;
   for (int v : {2, 3}) r.SetVar(v, -1);
   r.Steps(1);
@@ -133,15 +136,16 @@ TEST(GeneralWaits, GetTimeGivesTheLocalTimeFields) {
 // auto_advance_* yield; the click-on-press and animation switches do not.
 TEST(GeneralWaits, SwitchesAndTheTransitionPattern) {
   GeneralRun r;
-  ASSERT_TRUE(r.Start("auto_advance_on\n"
-                      "let v[5], 1\n"
-                      "click_on_press_on\n"
-                      "anime_on\n"
-                      "set_transition_pattern 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, -1\n"
-                      "auto_advance_off\n"
-                      "let v[6], 1\n"
-                      "click_on_press_off\n"
-                      "anime_off\n"))
+  ASSERT_TRUE(
+      r.Start("auto_advance_on\n"
+              "let v[5], 1\n"
+              "click_on_press_on\n"
+              "anime_on\n"
+              "set_transition_pattern 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, -1\n"
+              "auto_advance_off\n"
+              "let v[6], 1\n"
+              "click_on_press_off\n"
+              "anime_off\n"))
       << r.error;
   r.Steps(1);
   EXPECT_EQ(r.e.runtime.auto_advance, 1);
@@ -165,10 +169,11 @@ TEST(GeneralWaits, SwitchesAndTheTransitionPattern) {
 
 TEST(GeneralWaits, WaitReleaseFlushesAndWaitsForReleasedInput) {
   GeneralRun r;
-  ASSERT_TRUE(r.Start("wait_release 2\n"
-                      "let v[5], 1\n"
-                      "wait_release\n"
-                      "let v[6], 1\n"))
+  ASSERT_TRUE(
+      r.Start("wait_release 2\n"
+              "let v[5], 1\n"
+              "wait_release\n"
+              "let v[6], 1\n"))
       << r.error;
   HostEvent down;
   down.kind = HostEventKind::kKeyDown;
@@ -199,9 +204,10 @@ TEST(GeneralWaits, WaitReleaseFlushesAndWaitsForReleasedInput) {
 // cost) cannot hold the player: the wait goes on as a timed wait.
 TEST(GeneralWaits, BusyWaitOnAStalledClockBecomesATimedWait) {
   GeneralRun r;
-  ASSERT_TRUE(r.Start("get_time_ms v[1]\n"
-                      "busy_wait_until v[1] + 50\n"
-                      "get_time_ms v[2]\n"))
+  ASSERT_TRUE(
+      r.Start("get_time_ms v[1]\n"
+              "busy_wait_until v[1] + 50\n"
+              "get_time_ms v[2]\n"))
       << r.error;
   r.host.instruction_cost_ns = 0;
   r.SetVar(2, -1);

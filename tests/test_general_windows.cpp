@@ -19,9 +19,10 @@ HostEvent Button(HostEventKind kind, int button) {
 
 TEST(GeneralBox, ReturnsTheButtonAndPushesTheReleaseWait) {
   GeneralRun r;
-  ASSERT_TRUE(r.Start(u8"message_box v[5], 0x24, \"続けますか\"\n"
-                      "let v[6], 1\n"
-                      "spin: goto @spin\n"))
+  ASSERT_TRUE(
+      r.Start(u8"message_box v[5], 0x24, \"続けますか\"\n"
+              "let v[6], 1\n"
+              "spin: goto @spin\n"))
       << r.error;
   r.host.QueueAnswer(kIdYes);
   r.Steps(1);
@@ -30,8 +31,8 @@ TEST(GeneralBox, ReturnsTheButtonAndPushesTheReleaseWait) {
   EXPECT_EQ(r.host.boxes[0].caption, u8"qelbo test");
   EXPECT_EQ(r.host.boxes[0].type, 0x24);
   EXPECT_EQ(r.Var(5), kIdYes);
-  EXPECT_EQ(r.Var(6), 1);       // the slice went on
-  EXPECT_EQ(RunMode(r.e), 11);  // and the release wait follows
+  EXPECT_EQ(r.Var(6), 1);               // the slice went on
+  EXPECT_EQ(RunMode(r.e), 11);          // and the release wait follows
   EXPECT_EQ(r.e.runtime.modes.top, 1);  // run mode 1 was popped
   r.StepsUntil(4, [&] { return RunMode(r.e) == 0; });
   EXPECT_EQ(RunMode(r.e), 0);
@@ -47,9 +48,9 @@ TEST(GeneralBox, TypesAreReducedToKnownButtonsAndIcons) {
   const Case cases[] = {
       {0x00, kBoxOk, kIdOk},
       {0x01 | 0x30, kBoxOkCancel | kBoxIconWarning, kIdCancel},
-      {0x04 | 0x100, kBoxYesNo, kIdNo},               // a default button is dropped
-      {0x06, kBoxRetryCancel, kIdRetry},              // cancel / try again / continue
-      {0x0f | 0x80, kBoxOk, kIdOk},                   // unknown buttons and icon
+      {0x04 | 0x100, kBoxYesNo, kIdNo},   // a default button is dropped
+      {0x06, kBoxRetryCancel, kIdRetry},  // cancel / try again / continue
+      {0x0f | 0x80, kBoxOk, kIdOk},       // unknown buttons and icon
       {0x03 | 0x40 | 0x1000 | 0x40000, kBoxYesNoCancel | kBoxIconInfo, kIdYes},
       {-1, kBoxOk, kIdOk},
   };
@@ -69,12 +70,13 @@ TEST(GeneralBox, TypesAreReducedToKnownButtonsAndIcons) {
 // state is the game's own input only.
 TEST(GeneralKeys, KeyStateFollowsThePrimaryButtonAfterASwap) {
   GeneralRun r;
-  ASSERT_TRUE(r.Start("get_key_state v[1], 1\n"
-                      "get_key_state v[2], 2\n"
-                      "get_key_state v[3], 0x41\n"
-                      "get_key_state v[4], 0x42\n"
-                      "get_key_state v[5], 1000\n"
-                      "get_key_state v[6], -1\n"))
+  ASSERT_TRUE(
+      r.Start("get_key_state v[1], 1\n"
+              "get_key_state v[2], 2\n"
+              "get_key_state v[3], 0x41\n"
+              "get_key_state v[4], 0x42\n"
+              "get_key_state v[5], 1000\n"
+              "get_key_state v[6], -1\n"))
       << r.error;
   MainWindowState& w = r.e.runtime.window;
   w.primary_button = kVkRButton;
@@ -97,13 +99,14 @@ TEST(GeneralKeys, KeyStateFollowsThePrimaryButtonAfterASwap) {
 
 TEST(GeneralKeys, CursorMovesOnlyInsideTheGamesView) {
   GeneralRun r;
-  ASSERT_TRUE(r.Start("set_cursor_pos 30, 40\n"
-                      "get_cursor_pos v[1], v[2]\n"
-                      "set_cursor_pos -5, 10\n"
-                      "set_cursor_pos 100000, 10\n"
-                      "get_cursor_pos v[3], v[4]\n"
-                      "client_to_screen v[5], v[6], 7, 8\n"
-                      "screen_to_client v[7], v[8], 9, 10\n"))
+  ASSERT_TRUE(
+      r.Start("set_cursor_pos 30, 40\n"
+              "get_cursor_pos v[1], v[2]\n"
+              "set_cursor_pos -5, 10\n"
+              "set_cursor_pos 100000, 10\n"
+              "get_cursor_pos v[3], v[4]\n"
+              "client_to_screen v[5], v[6], 7, 8\n"
+              "screen_to_client v[7], v[8], 9, 10\n"))
       << r.error;
   r.Steps(1);
   EXPECT_EQ(r.Var(1), 30);
@@ -118,26 +121,27 @@ TEST(GeneralKeys, CursorMovesOnlyInsideTheGamesView) {
 
 TEST(GeneralWindows, FieldsRoundTripAndBadIndexesDoNothing) {
   GeneralRun r;
-  ASSERT_TRUE(r.Start("create_window 1, 1, 10, 20, 16, 12, 0, 0\n"
-                      "set_window_field 1, 21, 77\n"
-                      "get_window_field v[1], 1, 21\n"
-                      "get_window_field v[2], 1, 2\n"
-                      "get_window_field v[3], 1, 41\n"
-                      "set_window_field 1, 38, 0x12345\n"
-                      "get_window_field v[4], 1, 38\n"
-                      "set_window_field 1, 38, -1\n"
-                      "get_window_field v[5], 1, 38\n"
-                      "get_window_field v[6], 1, 42\n"
-                      "get_window_field v[7], 1, -1\n"
-                      "get_window_field v[8], 300, 2\n"
-                      "get_window_field v[9], 5, 2\n"
-                      "set_window_field 1, 42, 5\n"
-                      "set_window_field 1, -1, 5\n"
-                      "set_window_field 300, 2, 5\n"
-                      "get_window_field v[10], 1, 36\n"
-                      "set_window_field 1, 36, 999\n"
-                      "set_window_field 1, 37, 999\n"
-                      "get_window_field v[11], 1, 36\n"))
+  ASSERT_TRUE(
+      r.Start("create_window 1, 1, 10, 20, 16, 12, 0, 0\n"
+              "set_window_field 1, 21, 77\n"
+              "get_window_field v[1], 1, 21\n"
+              "get_window_field v[2], 1, 2\n"
+              "get_window_field v[3], 1, 41\n"
+              "set_window_field 1, 38, 0x12345\n"
+              "get_window_field v[4], 1, 38\n"
+              "set_window_field 1, 38, -1\n"
+              "get_window_field v[5], 1, 38\n"
+              "get_window_field v[6], 1, 42\n"
+              "get_window_field v[7], 1, -1\n"
+              "get_window_field v[8], 300, 2\n"
+              "get_window_field v[9], 5, 2\n"
+              "set_window_field 1, 42, 5\n"
+              "set_window_field 1, -1, 5\n"
+              "set_window_field 300, 2, 5\n"
+              "get_window_field v[10], 1, 36\n"
+              "set_window_field 1, 36, 999\n"
+              "set_window_field 1, 37, 999\n"
+              "get_window_field v[11], 1, 36\n"))
       << r.error;
   for (int v = 1; v <= 11; ++v) r.SetVar(v, -7);
   r.Steps(1);
@@ -159,10 +163,11 @@ TEST(GeneralWindows, FieldsRoundTripAndBadIndexesDoNothing) {
 // handle is the engine's: the record and the window stay as they were.
 TEST(GeneralWindows, SetWindowFieldHandleChangesNothingElse) {
   GeneralRun r;
-  ASSERT_TRUE(r.Start("create_window 1, 1, 10, 20, 16, 12, 0, 0\n"
-                      "get_window_field v[1], 1, 35\n"
-                      "set_window_field 1, 35, 12345\n"
-                      "get_window_field v[2], 1, 35\n"))
+  ASSERT_TRUE(
+      r.Start("create_window 1, 1, 10, 20, 16, 12, 0, 0\n"
+              "get_window_field v[1], 1, 35\n"
+              "set_window_field 1, 35, 12345\n"
+              "get_window_field v[2], 1, 35\n"))
       << r.error;
   r.Steps(1);
   // Run the creation alone first, then snapshot.
@@ -178,22 +183,23 @@ TEST(GeneralWindows, SetWindowFieldHandleChangesNothingElse) {
 
 TEST(GeneralWindows, WindowPositionsAndRecordUtilities) {
   GeneralRun r;
-  ASSERT_TRUE(r.Start("create_window 1, 1, 10, 20, 16, 12, 0, 0\n"
-                      "get_window_pos 0, 0, v[1], v[2], v[3], v[4]\n"
-                      "get_window_pos 1, 1, v[5], v[6], v[7], v[8]\n"
-                      "move_window 0, 1, 30, 5\n"
-                      "get_window_pos 0, 1, v[9], v[10], v[11], v[12]\n"
-                      "get_window_pos 0, 7, v[13], v[14], v[15], v[16]\n"
-                      "window_in_use v[17], 1\n"
-                      "window_in_use v[18], 7\n"
-                      "window_in_use v[19], 261\n"
-                      "set_movable 1, 1\n"
-                      "set_drag 1, 1, 2, 3, 4\n"
-                      "set_drag 400, 1, 2, 3, 4\n"
-                      "set_window_field 1, 39, 0x123456\n"
-                      "get_window_color v[20], 1\n"
-                      "get_window_color v[21], 7\n"
-                      "show_window 1, 0\n"))
+  ASSERT_TRUE(
+      r.Start("create_window 1, 1, 10, 20, 16, 12, 0, 0\n"
+              "get_window_pos 0, 0, v[1], v[2], v[3], v[4]\n"
+              "get_window_pos 1, 1, v[5], v[6], v[7], v[8]\n"
+              "move_window 0, 1, 30, 5\n"
+              "get_window_pos 0, 1, v[9], v[10], v[11], v[12]\n"
+              "get_window_pos 0, 7, v[13], v[14], v[15], v[16]\n"
+              "window_in_use v[17], 1\n"
+              "window_in_use v[18], 7\n"
+              "window_in_use v[19], 261\n"
+              "set_movable 1, 1\n"
+              "set_drag 1, 1, 2, 3, 4\n"
+              "set_drag 400, 1, 2, 3, 4\n"
+              "set_window_field 1, 39, 0x123456\n"
+              "get_window_color v[20], 1\n"
+              "get_window_color v[21], 7\n"
+              "show_window 1, 0\n"))
       << r.error;
   for (int v = 13; v <= 21; ++v) r.SetVar(v, -7);
   r.Steps(1);
@@ -209,13 +215,14 @@ TEST(GeneralWindows, WindowPositionsAndRecordUtilities) {
 
 TEST(GeneralWindows, DragAllZoomAndFullScreen) {
   GeneralRun r;
-  ASSERT_TRUE(r.Start("set_drag_all 5, 6, 7, 8\n"
-                      "set_zoom_xy 200, 300\n"
-                      "get_zoom v[1], v[2]\n"
-                      "set_zoom 50\n"
-                      "get_zoom v[3], v[4]\n"
-                      "get_full_screen v[5], 0\n"
-                      "get_full_screen v[6], 1\n"))
+  ASSERT_TRUE(
+      r.Start("set_drag_all 5, 6, 7, 8\n"
+              "set_zoom_xy 200, 300\n"
+              "get_zoom v[1], v[2]\n"
+              "set_zoom 50\n"
+              "get_zoom v[3], v[4]\n"
+              "get_full_screen v[5], 0\n"
+              "get_full_screen v[6], 1\n"))
       << r.error;
   r.SetVar(6, -7);
   r.Steps(1);
@@ -232,13 +239,14 @@ TEST(GeneralWindows, DragAllZoomAndFullScreen) {
 // inside the smaller allocation (AddressSanitizer checks the bytes).
 TEST(GeneralWindows, SwapSurfacesOfDifferentSizesStaysInsideEachSurface) {
   GeneralRun r;
-  ASSERT_TRUE(r.Start("create_window 2, 0, 0, 0, 40, 30, 0, 0\n"
-                      "create_window 3, 0, 0, 0, 4, 3, 0, 0\n"
-                      "swap_surfaces 2, 3\n"
-                      "cls 0, 9, 2, 0, 0, 40, 30\n"
-                      "copy 0, -1, 3, 0, 0, 40, 30, 2, 0, 0\n"
-                      "copy 0, -1, 2, 0, 0, 40, 30, 3, 0, 0\n"
-                      "swap_surfaces 2, 99\n"))
+  ASSERT_TRUE(
+      r.Start("create_window 2, 0, 0, 0, 40, 30, 0, 0\n"
+              "create_window 3, 0, 0, 0, 4, 3, 0, 0\n"
+              "swap_surfaces 2, 3\n"
+              "cls 0, 9, 2, 0, 0, 40, 30\n"
+              "copy 0, -1, 3, 0, 0, 40, 30, 2, 0, 0\n"
+              "copy 0, -1, 2, 0, 0, 40, 30, 3, 0, 0\n"
+              "swap_surfaces 2, 99\n"))
       << r.error;
   r.Steps(1);
   ASSERT_EQ(r.BoxCount(), 0u) << r.BoxText(0);
@@ -253,14 +261,15 @@ TEST(GeneralWindows, SwapSurfacesOfDifferentSizesStaysInsideEachSurface) {
 
 TEST(GeneralWindows, FindWindowFindsOnlyTheGamesWindows) {
   GeneralRun r;
-  ASSERT_TRUE(r.Start("find_window v[1], \"qelbo test\", \"\"\n"
-                      "find_window v[2], \"qelbo test\", \"qelbo test\"\n"
-                      "find_window v[3], \"qelbo test\", \"other\"\n"
-                      "find_window v[4], \"QELBO_SubWin\", \"\"\n"
-                      "create_window 4, 1, 0, 0, 8, 8, 0, 0\n"
-                      "find_window v[5], \"QELBO_SubWin\", \"\"\n"
-                      "find_window v[6], \"Progman\", \"\"\n"
-                      "find_window v[7], \"\", \"Program Manager\"\n"))
+  ASSERT_TRUE(
+      r.Start("find_window v[1], \"qelbo test\", \"\"\n"
+              "find_window v[2], \"qelbo test\", \"qelbo test\"\n"
+              "find_window v[3], \"qelbo test\", \"other\"\n"
+              "find_window v[4], \"QELBO_SubWin\", \"\"\n"
+              "create_window 4, 1, 0, 0, 8, 8, 0, 0\n"
+              "find_window v[5], \"QELBO_SubWin\", \"\"\n"
+              "find_window v[6], \"Progman\", \"\"\n"
+              "find_window v[7], \"\", \"Program Manager\"\n"))
       << r.error;
   r.Steps(1);
   const uint32_t main = r.e.graphics.main_hwnd;
@@ -276,11 +285,12 @@ TEST(GeneralWindows, FindWindowFindsOnlyTheGamesWindows) {
 
 TEST(GeneralWindows, SystemValuesAndDesktop) {
   GeneralRun r;
-  ASSERT_TRUE(r.Start("get_desktop_size v[1], v[2]\n"
-                      "get_system_metrics v[3], 0\n"
-                      "get_system_metrics v[4], 23\n"
-                      "get_system_metrics v[5], 9999\n"
-                      "get_system_metrics v[6], 42\n"))
+  ASSERT_TRUE(
+      r.Start("get_desktop_size v[1], v[2]\n"
+              "get_system_metrics v[3], 0\n"
+              "get_system_metrics v[4], 23\n"
+              "get_system_metrics v[5], 9999\n"
+              "get_system_metrics v[6], 42\n"))
       << r.error;
   r.e.runtime.window.buttons_swapped = 1;
   r.Steps(1);

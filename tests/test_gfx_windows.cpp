@@ -3,8 +3,8 @@
 #include <vector>
 
 #include "graphics/text_area.h"
-#include "text/page_wait.h"
 #include "test_gfx_fixture.h"
+#include "text/page_wait.h"
 
 TEST(GfxWindows, SurfaceLayout) {
   GfxEngine g;
@@ -233,9 +233,9 @@ TEST(GfxWindows, VerticalTextArea) {
   g.e.graphics.text_vertical = true;
   SubWin& w = g.e.graphics.windows[1];
   SetTextArea(g.e, 1, 4, 6, 10, 12);
-  EXPECT_EQ((std::vector<int32_t>{w.area_x, w.cursor_x, w.line_start, w.area_y, w.cursor_y, w.area_width,
-                                  w.area_height}),
-            (std::vector<int32_t>{14, 14, 6, 6, 6, 10, 12}));
+  EXPECT_EQ(
+      (std::vector<int32_t>{w.area_x, w.cursor_x, w.line_start, w.area_y, w.cursor_y, w.area_width, w.area_height}),
+      (std::vector<int32_t>{14, 14, 6, 6, 6, 10, 12}));
   w.cursor_x = 9;
   w.cursor_y = 11;
   MoveTextArea(g.e, 1, 20, 2);  // keeps the cursor's offset from the origin

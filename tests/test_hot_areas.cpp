@@ -95,25 +95,26 @@ TEST(HotAreas, AnAreaThatCannotBePressedShowsItsHoverButSendsNothing) {
 
 TEST(HotAreas, RemoveClearAndResetTakeAreasOutOfUse) {
   HotRun r;
-  ASSERT_TRUE(r.Setup("set_hot_area 1, 0x77, 0, 30, 30, 4, 4, 2, 0, 0, 2, 8, 0, 2, 16, 0\n"
-                      "remove_hot_area 0\n"
-                      "let v[1], 1\n"
-                      "wait 100\n"
-                      "remove_hot_area 1\n"
-                      "remove_hot_area 999\n"
-                      "set_hot_area 256, 1, 0, 0, 0, 64, 48, 2, 0, 0, 2, 8, 0, 2, 16, 0\n"
-                      "let v[2], 1\n"
-                      "wait 100\n"
-                      "set_hot_area 3, 0x33, 0, 8, 8, 8, 8, 2, 0, 0, 2, 8, 0, 2, 16, 0\n"
-                      "set_hot_area 4, 0x44, 0, 40, 8, 8, 8, 2, 0, 0, 2, 8, 0, 2, 16, 0\n"
-                      "clear_hot_areas\n"
-                      "set_hot_area 5, 0x55, 0, 40, 40, 8, 8, 2, 0, 0, 2, 8, 0, 2, 16, 0\n"
-                      "let v[3], 1\n"
-                      "wait 100\n"))
+  ASSERT_TRUE(
+      r.Setup("set_hot_area 1, 0x77, 0, 30, 30, 4, 4, 2, 0, 0, 2, 8, 0, 2, 16, 0\n"
+              "remove_hot_area 0\n"
+              "let v[1], 1\n"
+              "wait 100\n"
+              "remove_hot_area 1\n"
+              "remove_hot_area 999\n"
+              "set_hot_area 256, 1, 0, 0, 0, 64, 48, 2, 0, 0, 2, 8, 0, 2, 16, 0\n"
+              "let v[2], 1\n"
+              "wait 100\n"
+              "set_hot_area 3, 0x33, 0, 8, 8, 8, 8, 2, 0, 0, 2, 8, 0, 2, 16, 0\n"
+              "set_hot_area 4, 0x44, 0, 40, 8, 8, 8, 2, 0, 0, 2, 8, 0, 2, 16, 0\n"
+              "clear_hot_areas\n"
+              "set_hot_area 5, 0x55, 0, 40, 40, 8, 8, 2, 0, 0, 2, 8, 0, 2, 16, 0\n"
+              "let v[3], 1\n"
+              "wait 100\n"))
       << r.BoxText(0);
   ASSERT_EQ(r.Var(1), 1);
   EXPECT_EQ(r.e.script.general.hot.active, 1);  // area 1 is still in use
-  EXPECT_FALSE(HotAreaHover(r.e, 0, 10, 10));    // area 0 was removed
+  EXPECT_FALSE(HotAreaHover(r.e, 0, 10, 10));   // area 0 was removed
   EXPECT_TRUE(HotAreaHover(r.e, 0, 31, 31));
   r.StepsUntil(20, [&] { return r.Var(2) == 1; });
   ASSERT_EQ(r.Var(2), 1);
@@ -141,8 +142,9 @@ TEST(HotAreas, RemoveClearAndResetTakeAreasOutOfUse) {
 // not exist, are clipped or ignored.
 TEST(HotAreas, AreasAndImagesOutsideTheirWindowsAreClipped) {
   HotRun r;
-  ASSERT_TRUE(r.Setup("set_hot_area 0, 1, 0, 60, 44, 100, 100, 2, 30, 6, 77, 0, 0, 2, -100, -100\n"
-                      "set_hot_area 1, 2, 0, 2147483647, 0, 2147483647, 10, 2, 0, 0, 2, 8, 0, 2, 16, 0\n"))
+  ASSERT_TRUE(
+      r.Setup("set_hot_area 0, 1, 0, 60, 44, 100, 100, 2, 30, 6, 77, 0, 0, 2, -100, -100\n"
+              "set_hot_area 1, 2, 0, 2147483647, 0, 2147483647, 10, 2, 0, 0, 2, 8, 0, 2, 16, 0\n"))
       << r.BoxText(0);
   EXPECT_TRUE(HotAreaHover(r.e, 0, 62, 46));  // hover image of a window that does not exist
   EXPECT_TRUE(HotAreaPress(r.e, 0, 62, 46));
@@ -155,15 +157,16 @@ TEST(HotAreas, AreasAndImagesOutsideTheirWindowsAreClipped) {
 // Overlapping areas: the first in table order takes the point.
 TEST(HotAreas, TheFirstAreaInTableOrderWins) {
   HotRun r;
-  ASSERT_TRUE(r.Setup("set_hot_area 5, 0x999, 0, 0, 0, 64, 48, 2, 16, 0, 2, 16, 0, 2, 0, 0\n"
-                      "set_hot_area 3, 0x333, 0, 10, 10, 2, 2, 2, 16, 0, 2, 0, 0, 2, 0, 0\n"))
+  ASSERT_TRUE(
+      r.Setup("set_hot_area 5, 0x999, 0, 0, 0, 64, 48, 2, 16, 0, 2, 16, 0, 2, 0, 0\n"
+              "set_hot_area 3, 0x333, 0, 10, 10, 2, 2, 2, 16, 0, 2, 0, 0, 2, 0, 0\n"))
       << r.BoxText(0);
   MouseMove(r.e, 0, 10, 10);
   EXPECT_EQ(r.e.script.general.hot.current, 0);
   MouseMove(r.e, 0, 40, 40);
   EXPECT_EQ(r.e.script.general.hot.current, 5);
   EXPECT_EQ(r.Px8(0, 0, 0), 30);  // area 5's hover image, clipped to its 16 x 8 source
-  EXPECT_EQ(r.Area(), 10);          // area 0 restored to its normal image
+  EXPECT_EQ(r.Area(), 10);        // area 0 restored to its normal image
   PrimaryDown(r.e, 0, 40, 40);
   PrimaryUp(r.e, 0, 40, 40);
   EXPECT_EQ(r.e.script.events.last_menu_command, 0x999);

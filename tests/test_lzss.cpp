@@ -86,8 +86,8 @@ Bytes RandomBytes(size_t n, uint32_t seed) {
 
 // Script-like data: opcodes, small operands and CP932 message text.
 Bytes ScriptLike(size_t n, uint32_t seed) {
-  static const char* const kPhrases[] = {"今日はいい天気ですね。", "「どこへ行くの？」", "表示", "\\n", "彼女は静かに笑った。",
-                                         "bg01.bmp", "se_door.wav", "もう一度。"};
+  static const char* const kPhrases[] = {"今日はいい天気ですね。", "「どこへ行くの？」", "表示",        "\\n",
+                                         "彼女は静かに笑った。",   "bg01.bmp",           "se_door.wav", "もう一度。"};
   std::mt19937 rng(seed);
   Bytes b;
   while (b.size() < n) {
@@ -176,8 +176,7 @@ TEST(Lzss, MatchesIntoThePreFill) {
   };
   for (const Case& c : cases) {
     Bytes out;
-    EXPECT_EQ(Decode(Member(c.stream, static_cast<uint32_t>(c.expect.size())), c.expect.size(), &out),
-              LzssStatus::kOk)
+    EXPECT_EQ(Decode(Member(c.stream, static_cast<uint32_t>(c.expect.size())), c.expect.size(), &out), LzssStatus::kOk)
         << c.what;
     EXPECT_EQ(out, c.expect) << c.what;
 
@@ -281,8 +280,8 @@ TEST(Lzss, TruncatedStreamIsReportedAndZeroFilled) {
 }
 
 TEST(Lzss, PackRoundTrip) {
-  std::vector<Bytes> inputs = {{}, {0x41}, Bytes(10000, 0), Bytes(5000, 0x20), RandomBytes(100000, 1),
-                               ScriptLike(200000, 2)};
+  std::vector<Bytes> inputs = {
+      {}, {0x41}, Bytes(10000, 0), Bytes(5000, 0x20), RandomBytes(100000, 1), ScriptLike(200000, 2)};
   Bytes ramp(70000);
   for (size_t k = 0; k < ramp.size(); ++k) ramp[k] = static_cast<uint8_t>(k % 251 ^ (k / 4096));
   inputs.push_back(ramp);

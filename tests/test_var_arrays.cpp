@@ -77,12 +77,8 @@ TEST(VarArrays, FillCopyClearSwap) {
 
 TEST(VarArrays, RangesLeavingTheTableFaultBeforeWriting) {
   const char* lines[] = {
-      "fill_vars v[7990], 20, 1",
-      "fill_vars v[10], 2147483647, 1",
-      "fill_vars v[5], 10, 1, -1",
-      "fill_vars v[0], 3, 1, 2147483647",
-      "copy_vars v[0], v[7995], 10",
-      "copy_vars v[7995], v[0], 10",
+      "fill_vars v[7990], 20, 1",         "fill_vars v[10], 2147483647, 1", "fill_vars v[5], 10, 1, -1",
+      "fill_vars v[0], 3, 1, 2147483647", "copy_vars v[0], v[7995], 10",    "copy_vars v[7995], v[0], 10",
       "copy_vars v[10], v[20], 3, -10",
   };
   for (const char* line : lines) {
@@ -126,7 +122,8 @@ TEST(VarArrays, ReadTableReadsWordsOfTheText) {
   EXPECT_EQ(r.Var(3), 0);
 
   // Past the end of the text (with its end_of_text), before its start.
-  for (const char* line : {"read_table v[1], @tab, 8", "read_table v[1], @tab, -100", "read_table v[1], 0xFFFFFFF0, 4"}) {
+  for (const char* line :
+       {"read_table v[1], @tab, 8", "read_table v[1], @tab, -100", "read_table v[1], 0xFFFFFFF0, 4"}) {
     VarRun bad;
     bad.Faults(std::string(line) + "\nlet v[2], 1\n" + table);
     EXPECT_EQ(bad.Var(2), 0) << line;

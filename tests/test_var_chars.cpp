@@ -80,18 +80,13 @@ TEST(VarChars, ClassTests) {
 
 TEST(VarChars, StringVariableForms) {
   const ClassCase cases[] = {
-      {"is_mbchira_v v[1], 0, 0", 1},   // the character あ, read whole
-      {"is_mbchira_v v[1], 0, 1", 0},   // its trail byte alone
-      {"is_mbckata_v v[1], 0, 2", 1},
-      {"is_mbcalpha_v v[1], 0, 4", 1},  // 'x' then a NUL
-      {"is_mbclegal_v v[1], 0, 4", 0},
-      {"is_mbcalpha_v v[1], 1, 0", 0},  // a lead byte before the NUL is read alone
-      {"is_alpha_v v[1], 2, 0", 1},     // the ASCII sv forms only ask for a non-zero byte
-      {"is_digit_v v[1], 2, 1", 0},
-      {"is_mbalpha_v v[1], 2, 0", 0},   // '1'
-      {"is_mbkana_v v[1], 2, 2", 1},
-      {"mb_byte_type_v v[1], 0, 0, 0", 1},
-      {"mb_byte_type_v v[1], 0, 1, 1", 2},
+      {"is_mbchira_v v[1], 0, 0", 1},                                    // the character あ, read whole
+      {"is_mbchira_v v[1], 0, 1", 0},                                    // its trail byte alone
+      {"is_mbckata_v v[1], 0, 2", 1},  {"is_mbcalpha_v v[1], 0, 4", 1},  // 'x' then a NUL
+      {"is_mbclegal_v v[1], 0, 4", 0}, {"is_mbcalpha_v v[1], 1, 0", 0},  // a lead byte before the NUL is read alone
+      {"is_alpha_v v[1], 2, 0", 1},  // the ASCII sv forms only ask for a non-zero byte
+      {"is_digit_v v[1], 2, 1", 0},    {"is_mbalpha_v v[1], 2, 0", 0},  // '1'
+      {"is_mbkana_v v[1], 2, 2", 1},   {"mb_byte_type_v v[1], 0, 0, 0", 1}, {"mb_byte_type_v v[1], 0, 1, 1", 2},
   };
   for (const ClassCase& c : cases) {
     VarRun r;

@@ -31,25 +31,25 @@ TEST(Cp932Class, SingleBytes) {
 }
 
 TEST(Cp932Class, DoubleByteCodes) {
-  EXPECT_TRUE(Cp932IsHira(0x82A0));     // あ
-  EXPECT_FALSE(Cp932IsHira(0x8341));    // ア
+  EXPECT_TRUE(Cp932IsHira(0x82A0));   // あ
+  EXPECT_FALSE(Cp932IsHira(0x8341));  // ア
   EXPECT_TRUE(Cp932IsKata(0x8341));
-  EXPECT_FALSE(Cp932IsKata(0x837F));    // the hole in the katakana row
-  EXPECT_TRUE(Cp932IsDigit(0x8250));    // full-width 1
+  EXPECT_FALSE(Cp932IsKata(0x837F));  // the hole in the katakana row
+  EXPECT_TRUE(Cp932IsDigit(0x8250));  // full-width 1
   EXPECT_TRUE(Cp932IsDigit('5'));
-  EXPECT_TRUE(Cp932IsKanji1(0x889F));   // 亜
+  EXPECT_TRUE(Cp932IsKanji1(0x889F));  // 亜
   EXPECT_FALSE(Cp932IsKanji1(0x989F));
   EXPECT_TRUE(Cp932IsKanji2(0x989F));
   EXPECT_TRUE(Cp932IsNonKanji(0x8140));
-  EXPECT_FALSE(Cp932IsLegal(0x8120));   // 0x20 is no trail byte
+  EXPECT_FALSE(Cp932IsLegal(0x8120));  // 0x20 is no trail byte
   EXPECT_FALSE(Cp932IsLegal('A'));
   EXPECT_TRUE(Cp932IsSpace(0x8140));
   EXPECT_FALSE(Cp932IsSpace(0x8141));
   EXPECT_TRUE(Cp932IsSymbol(0x8141));
-  EXPECT_TRUE(Cp932IsUpper(0x8260));    // full-width A
-  EXPECT_TRUE(Cp932IsLower(0x8281));    // full-width a
+  EXPECT_TRUE(Cp932IsUpper(0x8260));  // full-width A
+  EXPECT_TRUE(Cp932IsLower(0x8281));  // full-width a
   EXPECT_TRUE(Cp932IsAlpha(0x82A0));
-  EXPECT_TRUE(Cp932IsAlpha(0xB1));      // half-width kana
+  EXPECT_TRUE(Cp932IsAlpha(0xB1));  // half-width kana
   EXPECT_FALSE(Cp932IsAlpha(0x8140));
   EXPECT_TRUE(Cp932IsPrint(0xA1));
   EXPECT_FALSE(Cp932IsPrint(0x80));
@@ -59,10 +59,9 @@ TEST(Cp932Class, CaseFolding) {
   struct Case {
     uint32_t in, out;
   } cases[] = {
-      {'A', 'a'}, {'z', 'z'}, {'@', '@'},
-      {0x8260, 0x8281}, {0x8279, 0x829A},  // full-width A, Z
-      {0x839F, 0x83BF},                    // Greek Alpha
-      {0x8440, 0x8470}, {0x844E, 0x847E}, {0x844F, 0x8480}, {0x8460, 0x8491},  // Cyrillic
+      {'A', 'a'},       {'z', 'z'},       {'@', '@'},       {0x8260, 0x8281}, {0x8279, 0x829A},  // full-width A, Z
+      {0x839F, 0x83BF},                                                                          // Greek Alpha
+      {0x8440, 0x8470}, {0x844E, 0x847E}, {0x844F, 0x8480}, {0x8460, 0x8491},                    // Cyrillic
       {0x82A0, 0x82A0},
   };
   for (const Case& c : cases) EXPECT_EQ(Cp932ToLower(c.in), c.out) << std::hex << c.in;

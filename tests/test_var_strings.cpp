@@ -55,11 +55,11 @@ TEST(VarStrings, AppendAndCopyCounts) {
   VarRun r;
   r.Prepare(
       "text_cat 0, \"cd\"\n"
-      "text_cat_v 1, 1, 0\n"           // onto itself
+      "text_cat_v 1, 1, 0\n"  // onto itself
       "text_ncat_r 2, \"xyz\", 2\n"
-      "text_ncopy 3, 0, \"ab\", 4\n"   // padded with NULs
+      "text_ncopy 3, 0, \"ab\", 4\n"      // padded with NULs
       "text_ncopy 4, 0, \"abcdef\", 3\n"  // cut, no NUL
-      "text_ncat 5, \"xyz\", -1\n");   // a negative count has no limit
+      "text_ncat 5, \"xyz\", -1\n");      // a negative count has no limit
   r.SetStr(0, "ab");
   r.SetStr(1, "ab");
   r.SetStr(2, "-");
@@ -77,14 +77,15 @@ TEST(VarStrings, AppendAndCopyCounts) {
 
 TEST(VarStrings, DoubleByteCountsKeepCharactersWhole) {
   VarRun r;
-  r.Prepare(u8"text_mbncat 0, \"あいう\", 2\n"
-            "text_mbncat_v 1, 9, 0, 5\n"           // ends in a lead byte: cut
-            u8"text_mbncopy_r 2, 0, \"あい\", 4\n"  // two characters, two NULs
-            u8"text_mbncopy 3, 0, \"あいう\", 2\n"  // cut after two, no NUL
-            "text_mblen_v v[1], 9, 0\n"
-            "text_len_v v[2], 9, 0\n"
-            "mb_char_bytes_v v[3], 9, 0, 2\n"
-            "mb_char_bytes_v v[4], 9, 0, 9\n");
+  r.Prepare(
+      u8"text_mbncat 0, \"あいう\", 2\n"
+      "text_mbncat_v 1, 9, 0, 5\n"            // ends in a lead byte: cut
+      u8"text_mbncopy_r 2, 0, \"あい\", 4\n"  // two characters, two NULs
+      u8"text_mbncopy 3, 0, \"あいう\", 2\n"  // cut after two, no NUL
+      "text_mblen_v v[1], 9, 0\n"
+      "text_len_v v[2], 9, 0\n"
+      "mb_char_bytes_v v[3], 9, 0, 2\n"
+      "mb_char_bytes_v v[4], 9, 0, 9\n");
   r.SetStr(0, "A");
   r.SetStr(2, "XXXXXXXX");
   r.SetStr(3, "XXXXXX");
@@ -106,8 +107,8 @@ TEST(VarStrings, NumbersToTextAndBack) {
     const char* args;
     const char* want;
   } cases[] = {
-      {"-1, 16", "ffffffff"}, {"-1, 10", "-1"},   {"5, 2", "101"},        {"35, 36", "z"},
-      {"0, 8", "0"},          {"-2147483648, 10", "-2147483648"},
+      {"-1, 16", "ffffffff"}, {"-1, 10", "-1"}, {"5, 2", "101"},
+      {"35, 36", "z"},        {"0, 8", "0"},    {"-2147483648, 10", "-2147483648"},
       {"255, 1", ""},         {"255, 37", ""},  // no such radix: an empty string
   };
   for (const auto& c : cases) {
@@ -166,8 +167,12 @@ TEST(VarStrings, DifferAnswersOneOrZero) {
     r.SetStr(0, "abc");
     r.SetStr(1, "abd");
     r.SetStr(2, "aBC");
-    r.SetStr(3, "\x82\x60" "b");
-    r.SetStr(4, "\x82\x81" "Bq");
+    r.SetStr(3,
+             "\x82\x60"
+             "b");
+    r.SetStr(4,
+             "\x82\x81"
+             "Bq");
     r.Go();
     EXPECT_EQ(r.BoxCount(), 0u) << c.line;
     EXPECT_EQ(r.Var(1), c.want) << c.line;
@@ -183,10 +188,10 @@ TEST(VarStrings, StringAreasStayInsideTheTable) {
       "set_array_base 3, v[7999]\npoke32 3, 1, 0",
       "set_array_base 3, v[7999]\npeek16 v[1], 3, 3",
       "set_array_base 3, v[7999]\nint_to_text 3, 0, 12345, 10",
-      "text_ncopy 0, 0, \"a\", -1",     // a pad of 4 GB
+      "text_ncopy 0, 0, \"a\", -1",  // a pad of 4 GB
       "text_mbncopy 0, 0, \"a\", -1",
-      "poke8 0, -28001, 1",             // before the table
-      "text_copy 1024, 0, \"a\"",       // no such string variable
+      "poke8 0, -28001, 1",        // before the table
+      "text_copy 1024, 0, \"a\"",  // no such string variable
       "text_len_v v[1], -1, 0",
       "set_array_base 3, v[8000]\ntext_len_v v[1], 3, 0",
   };

@@ -10,16 +10,16 @@ enum class HostEventKind : uint8_t {
   kKeyUp,      // code = virtual-key code
   kMouseDown,  // code = MouseButton, x/y = client position
   kMouseUp,
-  kMouseMove,  // x/y = client position
-  kMouseWheel, // code = wheel delta (120 a notch, positive away from the user)
+  kMouseMove,   // x/y = client position
+  kMouseWheel,  // code = wheel delta (120 a notch, positive away from the user)
   kFocusIn,
   kFocusOut,
-  kClose,      // the close box of the main window
-  kMaximize,   // the maximise box
-  kCommand,    // code = command identifier (menus, posted commands)
-  kResize,     // x/y = new client size
+  kClose,     // the close box of the main window
+  kMaximize,  // the maximise box
+  kCommand,   // code = command identifier (menus, posted commands)
+  kResize,    // x/y = new client size
   kPaint,
-  kDestroy,    // the main window is being destroyed
+  kDestroy,  // the main window is being destroyed
 };
 
 enum MouseButton : int32_t { kMouseLeft = 0, kMouseRight = 1, kMouseMiddle = 2 };

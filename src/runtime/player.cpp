@@ -73,8 +73,10 @@ void WriteOutputs(Engine& e, Host& host, RunEnd& end) {
   if (!opt.screenshot.empty()) {
     // The composed picture, the same the windowed host is shown.
     std::string why;
-    if (!WriteScreenshot(e, opt.screenshot, &why)) LogWrite(e.log, LogLevel::kError, "screenshot: %s", why.c_str());
-    else LogWrite(e.log, LogLevel::kInfo, "screenshot: %s", opt.screenshot.c_str());
+    if (!WriteScreenshot(e, opt.screenshot, &why))
+      LogWrite(e.log, LogLevel::kError, "screenshot: %s", why.c_str());
+    else
+      LogWrite(e.log, LogLevel::kInfo, "screenshot: %s", opt.screenshot.c_str());
   }
   if (opt.at_end) opt.at_end(e, host);
 }

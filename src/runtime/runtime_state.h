@@ -45,8 +45,8 @@ constexpr int32_t kPressLeft = -1;
 constexpr int32_t kPressConsumed = -2;
 
 struct MainWindowState {
-  int32_t surface_w = 640, surface_h = 480;                   // window 0's width and height (settings 2 and 3)
-  int32_t stored_w = 0, stored_h = 0;                         // client size of the last size change
+  int32_t surface_w = 640, surface_h = 480;  // window 0's width and height (settings 2 and 3)
+  int32_t stored_w = 0, stored_h = 0;        // client size of the last size change
   // The zoom the client size stands for. The game's zoom is the graphics
   // zoom; when a script changes it, the window follows after the step.
   int32_t zoom_x = 100, zoom_y = 100;

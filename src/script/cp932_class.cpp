@@ -10,8 +10,7 @@ constexpr uint16_t ClassesOf(int b) {
   if (b >= 'a' && b <= 'z') c |= kCcLower;
   if (b >= '0' && b <= '9') c |= kCcDigit | kCcXdigit;
   if ((b >= 'A' && b <= 'F') || (b >= 'a' && b <= 'f')) c |= kCcXdigit;
-  if ((b >= 0x21 && b <= 0x2F) || (b >= 0x3A && b <= 0x40) || (b >= 0x5B && b <= 0x60) ||
-      (b >= 0x7B && b <= 0x7E))
+  if ((b >= 0x21 && b <= 0x2F) || (b >= 0x3A && b <= 0x40) || (b >= 0x5B && b <= 0x60) || (b >= 0x7B && b <= 0x7E))
     c |= kCcPunct;
   if ((b >= 0x09 && b <= 0x0D) || b == 0x20) c |= kCcSpace;
   if (b == 0x20) c |= kCcBlank;
@@ -50,8 +49,8 @@ bool Cp932IsLegal(uint32_t c) {
 bool Cp932IsAlpha(uint32_t c) {
   if (c < 256) return Cp932ByteIs(static_cast<uint8_t>(c), kCcAlpha | kCcKana);
   // Letters of the double-byte set: Latin, Greek, Cyrillic, kana and kanji.
-  return Cp932IsLegal(c) && (DbUpper(c) || DbLower(c) || Cp932IsHira(c) || Cp932IsKata(c) ||
-                             Cp932IsKanji1(c) || Cp932IsKanji2(c));
+  return Cp932IsLegal(c) &&
+         (DbUpper(c) || DbLower(c) || Cp932IsHira(c) || Cp932IsKata(c) || Cp932IsKanji1(c) || Cp932IsKanji2(c));
 }
 
 bool Cp932IsDigit(uint32_t c) {

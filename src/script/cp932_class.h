@@ -33,19 +33,19 @@ inline bool Cp932ByteIs(uint8_t b, uint16_t mask) { return (Cp932ByteClasses(b) 
 
 // Double-byte tests on a 16-bit code. Codes below 256 are single bytes and
 // are classified as such.
-bool Cp932IsLegal(uint32_t c);    // lead byte high, trail byte low
-bool Cp932IsAlpha(uint32_t c);    // single: letter or half-width kana
-bool Cp932IsDigit(uint32_t c);    // single 0-9, full-width 0x824F-0x8258
-bool Cp932IsHira(uint32_t c);     // 0x829F-0x82F1
-bool Cp932IsKata(uint32_t c);     // 0x8340-0x837E, 0x8380-0x8396
-bool Cp932IsNonKanji(uint32_t c); // legal, below 0x889F
-bool Cp932IsKanji1(uint32_t c);   // legal, 0x889F-0x9872
-bool Cp932IsKanji2(uint32_t c);   // legal, 0x989F-0xEAA4
+bool Cp932IsLegal(uint32_t c);     // lead byte high, trail byte low
+bool Cp932IsAlpha(uint32_t c);     // single: letter or half-width kana
+bool Cp932IsDigit(uint32_t c);     // single 0-9, full-width 0x824F-0x8258
+bool Cp932IsHira(uint32_t c);      // 0x829F-0x82F1
+bool Cp932IsKata(uint32_t c);      // 0x8340-0x837E, 0x8380-0x8396
+bool Cp932IsNonKanji(uint32_t c);  // legal, below 0x889F
+bool Cp932IsKanji1(uint32_t c);    // legal, 0x889F-0x9872
+bool Cp932IsKanji2(uint32_t c);    // legal, 0x989F-0xEAA4
 bool Cp932IsLower(uint32_t c);
 bool Cp932IsUpper(uint32_t c);
 bool Cp932IsPrint(uint32_t c);
-bool Cp932IsSpace(uint32_t c);    // single white space, full-width space 0x8140
-bool Cp932IsSymbol(uint32_t c);   // 0x8141-0x817E, 0x8180-0x81AC
+bool Cp932IsSpace(uint32_t c);   // single white space, full-width space 0x8140
+bool Cp932IsSymbol(uint32_t c);  // 0x8141-0x817E, 0x8180-0x81AC
 
 // Case mapping of letters: single-byte A-Z / a-z and the double-byte
 // full-width Latin, Greek and Cyrillic letters. Other codes are unchanged.

@@ -15,17 +15,17 @@ struct ScriptText {
 using TextRef = std::shared_ptr<ScriptText>;
 
 struct ExecState {
-  TextRef text;              // the current text
-  uint8_t* base = nullptr;   // text->bytes.data(), cached for the readers
-  uint32_t size = 0;         // text->bytes.size()
-  uint32_t pc = 0;           // ScriptPointer, as an offset from the start of the text
-  uint32_t instr = 0;        // offset of the instruction being executed
+  TextRef text;             // the current text
+  uint8_t* base = nullptr;  // text->bytes.data(), cached for the readers
+  uint32_t size = 0;        // text->bytes.size()
+  uint32_t pc = 0;          // ScriptPointer, as an offset from the start of the text
+  uint32_t instr = 0;       // offset of the instruction being executed
   // End of the instruction whose operands are being read: instr + isize for
   // the executing one; the scanners set it while they evaluate an operand of
   // an instruction they pass over. Readers never read at or past it.
   uint32_t end = 0;
-  uint16_t opcode = 0;       // CurrentOpcode
-  uint16_t isize = 0;        // CurrentSize
+  uint16_t opcode = 0;          // CurrentOpcode
+  uint16_t isize = 0;           // CurrentSize
   uint32_t slice_deadline = 0;  // SliceDeadline
   int32_t pending_entries = 0;  // PendingEntries
   int32_t continuous_run = 0;   // ContinuousRun

@@ -28,8 +28,10 @@ struct Output {
   size_t len = 0;
   bool full = false;
   void Put(uint8_t c) {
-    if (len < limit) dst[len++] = c;
-    else full = true;
+    if (len < limit)
+      dst[len++] = c;
+    else
+      full = true;
   }
   // A double-byte character is written whole or not at all.
   void Put2(uint8_t a, uint8_t b) {
@@ -114,8 +116,10 @@ void PutFullWidth(Output& o, int32_t v) {
 
 void PutChar(Output& o, int32_t v) {
   uint8_t lo = static_cast<uint8_t>(v);
-  if (IsCp932Lead(lo)) o.Put2(lo, static_cast<uint8_t>(v >> 8));
-  else o.Put(lo);
+  if (IsCp932Lead(lo))
+    o.Put2(lo, static_cast<uint8_t>(v >> 8));
+  else
+    o.Put(lo);
 }
 
 }  // namespace

@@ -30,32 +30,50 @@ int32_t Mod(int32_t a, int32_t b) {
 [[gnu::always_inline]] inline int32_t Binary(uint8_t code, int32_t a, int32_t b) {
   uint32_t ua = static_cast<uint32_t>(a), ub = static_cast<uint32_t>(b);
   switch (code) {
-    case kExprMul: return static_cast<int32_t>(ua * ub);
-    case kExprDiv: return Div(a, b);
-    case kExprMod: return Mod(a, b);
-    case kExprAdd: return static_cast<int32_t>(ua + ub);
-    case kExprSub: return static_cast<int32_t>(ua - ub);
-    case kExprShl: return static_cast<int32_t>(ua << (ub & 31));
-    case kExprShr: return a >> (ub & 31);
-    case kExprGe: return a >= b;
-    case kExprGt: return a > b;
-    case kExprLe: return a <= b;
-    case kExprLt: return a < b;
-    case kExprEq: return a == b;
-    case kExprNe: return a != b;
-    case kExprAnd: return a & b;
-    case kExprXor: return a ^ b;
-    case kExprOr: return a | b;
-    case kExprLogAnd: return a != 0 && b != 0;
-    case kExprLogOr: return a != 0 || b != 0;
-    default: return 0;
+    case kExprMul:
+      return static_cast<int32_t>(ua * ub);
+    case kExprDiv:
+      return Div(a, b);
+    case kExprMod:
+      return Mod(a, b);
+    case kExprAdd:
+      return static_cast<int32_t>(ua + ub);
+    case kExprSub:
+      return static_cast<int32_t>(ua - ub);
+    case kExprShl:
+      return static_cast<int32_t>(ua << (ub & 31));
+    case kExprShr:
+      return a >> (ub & 31);
+    case kExprGe:
+      return a >= b;
+    case kExprGt:
+      return a > b;
+    case kExprLe:
+      return a <= b;
+    case kExprLt:
+      return a < b;
+    case kExprEq:
+      return a == b;
+    case kExprNe:
+      return a != b;
+    case kExprAnd:
+      return a & b;
+    case kExprXor:
+      return a ^ b;
+    case kExprOr:
+      return a | b;
+    case kExprLogAnd:
+      return a != 0 && b != 0;
+    case kExprLogOr:
+      return a != 0 || b != 0;
+    default:
+      return 0;
   }
 }
 
 }  // namespace
 
 int32_t ExprBinary(uint8_t code, int32_t a, int32_t b) { return Binary(code, a, b); }
-
 
 ExprResult Evaluate(Engine& e) {
   ExecState& x = e.script.exec;
@@ -118,11 +136,20 @@ ExprResult Evaluate(Engine& e) {
         if (sp < 1) return Fail(e, end, "式の演算に値がありません");
         int32_t v = val[sp];
         switch (op) {
-          case kExprNoRef: break;
-          case kExprNeg: v = static_cast<int32_t>(0u - static_cast<uint32_t>(v)); break;
-          case kExprNot: v = ~v; break;
-          case kExprLogNot: v = v == 0; break;
-          case kExprRefOf: v = ref[sp]; break;
+          case kExprNoRef:
+            break;
+          case kExprNeg:
+            v = static_cast<int32_t>(0u - static_cast<uint32_t>(v));
+            break;
+          case kExprNot:
+            v = ~v;
+            break;
+          case kExprLogNot:
+            v = v == 0;
+            break;
+          case kExprRefOf:
+            v = ref[sp];
+            break;
           default:  // kExprDeref
             if (static_cast<uint32_t>(v) >= count) return Fail(e, end, kFaultVarNumber);
             val[sp] = table[v];
@@ -145,13 +172,13 @@ ExprResult Evaluate(Engine& e) {
         break;
       }
 // One case per operator, so that each folds its arithmetic into the case.
-#define QELBO_BINARY(code)                                        \
-  case code: {                                                    \
+#define QELBO_BINARY(code)                                       \
+  case code: {                                                   \
     if (sp < 2) return Fail(e, end, "式の演算に値がありません"); \
-    --sp;                                                         \
-    val[sp] = Binary(code, val[sp], val[sp + 1]);                 \
-    ref[sp] = -1;                                                 \
-    break;                                                        \
+    --sp;                                                        \
+    val[sp] = Binary(code, val[sp], val[sp + 1]);                \
+    ref[sp] = -1;                                                \
+    break;                                                       \
   }
         QELBO_BINARY(kExprMul)
         QELBO_BINARY(kExprDiv)

@@ -53,7 +53,7 @@ extern const ScanKind kScanBreak;
 extern const ScanKind kScanElse;
 
 struct InstrHeader {
-  uint32_t at;    // offset of the instruction
+  uint32_t at;  // offset of the instruction
   uint16_t opcode;
   uint16_t size;
   uint32_t next() const { return at + size; }

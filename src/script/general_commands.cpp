@@ -1,13 +1,14 @@
 // The general commands: waits, switches, the clock, the transition pattern.
 // The window, box and pointer commands are in general_window.cpp and
 // general_system.cpp.
+#include "script/general_commands.h"
+
 #include <ctime>
 
 #include "platform/host.h"
 #include "runtime/engine.h"
 #include "runtime/mode_stack.h"
 #include "script/command_table.h"
-#include "script/general_commands.h"
 #include "script/general_time.h"
 #include "script/general_util.h"
 #include "script/hot_areas.h"

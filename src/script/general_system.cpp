@@ -29,8 +29,10 @@ const char* const kSubWinClass = "QELBO_SubWin";
 int SafeBoxType(int32_t type) {
   int buttons = type & kBoxButtonMask;
   int icon = type & kBoxIconMask;
-  if (buttons == 6) buttons = kBoxRetryCancel;  // cancel / try again / continue
-  else if (buttons > kBoxRetryCancel) buttons = kBoxOk;
+  if (buttons == 6)
+    buttons = kBoxRetryCancel;  // cancel / try again / continue
+  else if (buttons > kBoxRetryCancel)
+    buttons = kBoxOk;
   if (icon > kBoxIconInfo) icon = 0;
   return buttons | icon;
 }
@@ -69,23 +71,47 @@ int GetDesktopSize(Engine& e) {
 int32_t SystemMetric(Engine& e, int32_t index) {
   FrameMetrics m = e.host->GetFrameMetrics();
   switch (index) {
-    case 0: case 16: case 61: return m.cx_fullscreen;  // screen, full-screen client, maximised
-    case 1: case 17: case 62: return m.cy_fullscreen;
-    case 4: return m.cy_caption;
-    case 5: return m.cx_border;
-    case 6: return m.cy_border;
-    case 7: return m.cx_dlgframe;
-    case 8: return m.cy_dlgframe;
-    case 11: case 12: case 13: case 14: return 32;  // icon and cursor sizes
-    case 15: return m.cy_menu;
-    case 19: return 1;  // a mouse is present
-    case 23: return e.runtime.window.buttons_swapped;
-    case 32: return m.cx_frame;
-    case 33: return m.cy_frame;
-    case 42: return 1;  // double-byte characters
-    case 43: return 3;  // mouse buttons
-    case 75: return 1;  // a wheel
-    default: return 0;
+    case 0:
+    case 16:
+    case 61:
+      return m.cx_fullscreen;  // screen, full-screen client, maximised
+    case 1:
+    case 17:
+    case 62:
+      return m.cy_fullscreen;
+    case 4:
+      return m.cy_caption;
+    case 5:
+      return m.cx_border;
+    case 6:
+      return m.cy_border;
+    case 7:
+      return m.cx_dlgframe;
+    case 8:
+      return m.cy_dlgframe;
+    case 11:
+    case 12:
+    case 13:
+    case 14:
+      return 32;  // icon and cursor sizes
+    case 15:
+      return m.cy_menu;
+    case 19:
+      return 1;  // a mouse is present
+    case 23:
+      return e.runtime.window.buttons_swapped;
+    case 32:
+      return m.cx_frame;
+    case 33:
+      return m.cy_frame;
+    case 42:
+      return 1;  // double-byte characters
+    case 43:
+      return 3;  // mouse buttons
+    case 75:
+      return 1;  // a wheel
+    default:
+      return 0;
   }
 }
 

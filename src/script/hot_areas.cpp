@@ -142,10 +142,14 @@ bool HotAreaClick(Engine& e, int32_t n, int32_t x, int32_t y) {
 
 bool HotAreaInput(Engine& e, int32_t what, int32_t n, int32_t x, int32_t y) {
   switch (what) {
-    case 0: return HotAreaHover(e, n, x, y);
-    case 1: return HotAreaPress(e, n, x, y);
-    case 2: return HotAreaClick(e, n, x, y);
-    default: return false;
+    case 0:
+      return HotAreaHover(e, n, x, y);
+    case 1:
+      return HotAreaPress(e, n, x, y);
+    case 2:
+      return HotAreaClick(e, n, x, y);
+    default:
+      return false;
   }
 }
 

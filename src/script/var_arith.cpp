@@ -1,13 +1,14 @@
 // Two-operand arithmetic and bit commands: ref v, expr a[, expr b] -> v.
 // All arithmetic wraps on 32 bits; counts of shifts and rotations are b & 31;
 // division by 0 answers 0.
+#include "script/var_arith.h"
+
 #include <climits>
 #include <cstdint>
 
 #include "runtime/engine.h"
 #include "script/operands.h"
 #include "script/var_access.h"
-#include "script/var_arith.h"
 
 namespace {
 
@@ -102,27 +103,13 @@ int CmdLetWord(Engine& e) {
 }
 
 constexpr VarCommandRow kRows[] = {
-    {0x200, "let", CmdLet},
-    {0x201, "let_not", CmdLetNot},
-    {0x202, "let_neg", CmdLetNeg},
-    {0x203, "let_shl", CmdLetShl},
-    {0x204, "let_shr", CmdLetShr},
-    {0x205, "let_rol", CmdLetRol},
-    {0x206, "let_ror", CmdLetRor},
-    {0x207, "let_and", CmdLetAnd},
-    {0x208, "let_or", CmdLetOr},
-    {0x209, "let_lxor", CmdLetLxor},
-    {0x20a, "let_bitset", CmdLetBitset},
-    {0x20b, "let_bitclear", CmdLetBitclear},
-    {0x20c, "let_add", CmdLetAdd},
-    {0x20d, "let_sub", CmdLetSub},
-    {0x20e, "let_mul", CmdLetMul},
-    {0x20f, "let_mul2", CmdLetMul},
-    {0x210, "let_udiv", CmdLetUdiv},
-    {0x211, "let_div", CmdLetDiv},
-    {0x212, "let_umod", CmdLetUmod},
-    {0x213, "let_mod", CmdLetMod},
-    {0x23f, "divide", CmdDivide},
+    {0x200, "let", CmdLet},          {0x201, "let_not", CmdLetNot},       {0x202, "let_neg", CmdLetNeg},
+    {0x203, "let_shl", CmdLetShl},   {0x204, "let_shr", CmdLetShr},       {0x205, "let_rol", CmdLetRol},
+    {0x206, "let_ror", CmdLetRor},   {0x207, "let_and", CmdLetAnd},       {0x208, "let_or", CmdLetOr},
+    {0x209, "let_lxor", CmdLetLxor}, {0x20a, "let_bitset", CmdLetBitset}, {0x20b, "let_bitclear", CmdLetBitclear},
+    {0x20c, "let_add", CmdLetAdd},   {0x20d, "let_sub", CmdLetSub},       {0x20e, "let_mul", CmdLetMul},
+    {0x20f, "let_mul2", CmdLetMul},  {0x210, "let_udiv", CmdLetUdiv},     {0x211, "let_div", CmdLetDiv},
+    {0x212, "let_umod", CmdLetUmod}, {0x213, "let_mod", CmdLetMod},       {0x23f, "divide", CmdDivide},
     {0x251, "let_word", CmdLetWord},
 };
 

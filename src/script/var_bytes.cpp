@@ -69,15 +69,9 @@ int CmdPeek24(Engine& e) { return Peek<3>(e); }
 int CmdPeek32(Engine& e) { return Peek<4>(e); }
 
 constexpr VarCommandRow kRows[] = {
-    {0x232, "poke8", CmdPoke8},
-    {0x233, "poke16", CmdPoke16},
-    {0x234, "poke24", CmdPoke24},
-    {0x235, "poke32", CmdPoke32},
-    {0x236, "poke_text", CmdPokeText},
-    {0x237, "poke_string", CmdPokeString},
-    {0x238, "peek8", CmdPeek8},
-    {0x239, "peek16", CmdPeek16},
-    {0x23a, "peek24", CmdPeek24},
+    {0x232, "poke8", CmdPoke8},   {0x233, "poke16", CmdPoke16},      {0x234, "poke24", CmdPoke24},
+    {0x235, "poke32", CmdPoke32}, {0x236, "poke_text", CmdPokeText}, {0x237, "poke_string", CmdPokeString},
+    {0x238, "peek8", CmdPeek8},   {0x239, "peek16", CmdPeek16},      {0x23a, "peek24", CmdPeek24},
     {0x23b, "peek32", CmdPeek32},
 };
 

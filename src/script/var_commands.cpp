@@ -4,7 +4,7 @@
 #include "script/var_access.h"
 
 void RegisterVarCommands(CommandTable& t) {
-  for (auto rows : {VarArithmeticRows(), VarArrayRows(), VarByteRows(), VarRandomRows(), VarCharRows(),
-                    VarStringRows()})
+  for (auto rows :
+       {VarArithmeticRows(), VarArrayRows(), VarByteRows(), VarRandomRows(), VarCharRows(), VarStringRows()})
     for (const VarCommandRow& row : rows) t.handler[row.opcode] = row.handler;
 }

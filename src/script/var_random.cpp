@@ -1,13 +1,14 @@
 // The random generator: a linear congruence whose draws are bits 16-30 of
 // the state, so a seeded sequence repeats exactly in every run and on every
 // machine.
+#include "script/var_random.h"
+
 #include <cstdint>
 #include <ctime>
 
 #include "runtime/engine.h"
 #include "script/operands.h"
 #include "script/var_access.h"
-#include "script/var_random.h"
 
 int32_t DrawRandom(VarCommandState& s) {
   s.random_state = s.random_state * 214013u + 2531011u;

@@ -279,14 +279,38 @@ int TextDiffer(Engine& e) {
   return Faulted(e) ? -1 : 0;
 }
 
-template <Form F> int CmdTextDiffer(Engine& e) { return TextDiffer<F, false, false, false>(e); }
-template <Form F> int CmdTextIdiffer(Engine& e) { return TextDiffer<F, false, false, true>(e); }
-template <Form F> int CmdTextNdiffer(Engine& e) { return TextDiffer<F, true, false, false>(e); }
-template <Form F> int CmdTextNidiffer(Engine& e) { return TextDiffer<F, true, false, true>(e); }
-template <Form F> int CmdTextMbdiffer(Engine& e) { return TextDiffer<F, false, true, false>(e); }
-template <Form F> int CmdTextMbidiffer(Engine& e) { return TextDiffer<F, false, true, true>(e); }
-template <Form F> int CmdTextMbndiffer(Engine& e) { return TextDiffer<F, true, true, false>(e); }
-template <Form F> int CmdTextMbnidiffer(Engine& e) { return TextDiffer<F, true, true, true>(e); }
+template <Form F>
+int CmdTextDiffer(Engine& e) {
+  return TextDiffer<F, false, false, false>(e);
+}
+template <Form F>
+int CmdTextIdiffer(Engine& e) {
+  return TextDiffer<F, false, false, true>(e);
+}
+template <Form F>
+int CmdTextNdiffer(Engine& e) {
+  return TextDiffer<F, true, false, false>(e);
+}
+template <Form F>
+int CmdTextNidiffer(Engine& e) {
+  return TextDiffer<F, true, false, true>(e);
+}
+template <Form F>
+int CmdTextMbdiffer(Engine& e) {
+  return TextDiffer<F, false, true, false>(e);
+}
+template <Form F>
+int CmdTextMbidiffer(Engine& e) {
+  return TextDiffer<F, false, true, true>(e);
+}
+template <Form F>
+int CmdTextMbndiffer(Engine& e) {
+  return TextDiffer<F, true, true, false>(e);
+}
+template <Form F>
+int CmdTextMbnidiffer(Engine& e) {
+  return TextDiffer<F, true, true, true>(e);
+}
 
 // --- lengths ---
 
@@ -304,8 +328,14 @@ int TextLen(Engine& e) {
   return Faulted(e) ? -1 : 0;
 }
 
-template <Form F> int CmdTextLen(Engine& e) { return TextLen<F, false>(e); }
-template <Form F> int CmdTextMblen(Engine& e) { return TextLen<F, true>(e); }
+template <Form F>
+int CmdTextLen(Engine& e) {
+  return TextLen<F, false>(e);
+}
+template <Form F>
+int CmdTextMblen(Engine& e) {
+  return TextLen<F, true>(e);
+}
 
 constexpr Form X = Form::kX;
 constexpr Form V = Form::kV;

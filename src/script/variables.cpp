@@ -9,12 +9,12 @@ namespace {
 
 // Defaults of the engine settings 1000-1024.
 constexpr int32_t kSettingDefaults[25] = {
-    256, 0, 0xFFFFFF, 256, 8,  // palette level, low and high colour, fade target, fade step
-    255, 0,   0,   3,          // selection: normal
-    252, 253, 251, 7,          // selection: highlighted
-    252, 253, 255, 7,          // selection: pressed
-    255, 0,   0,   3, 0, 0, 0,  // text colour, shadow, background, decoration, spacings, speed
-    0,                          // transition wait
+    256, 0,   0xFFFFFF, 256, 8,        // palette level, low and high colour, fade target, fade step
+    255, 0,   0,        3,             // selection: normal
+    252, 253, 251,      7,             // selection: highlighted
+    252, 253, 255,      7,             // selection: pressed
+    255, 0,   0,        3,   0, 0, 0,  // text colour, shadow, background, decoration, spacings, speed
+    0,                                 // transition wait
 };
 
 bool TryAllocate(VarState& v, int64_t count) {
@@ -43,8 +43,8 @@ int AllocateVarTable(Engine& e, int32_t saved, int32_t extra) {
   v.extra_count = extra < 0 ? 0 : extra;
   int64_t count = 2000 + int64_t{v.saved_count} + v.extra_count;
   while (!TryAllocate(v, count)) {
-    int answer = e.host->MessageBox("メモリーが確保できません", e.runtime.settings.value[1],
-                                    kBoxRetryCancel | kBoxIconWarning);
+    int answer =
+        e.host->MessageBox("メモリーが確保できません", e.runtime.settings.value[1], kBoxRetryCancel | kBoxIconWarning);
     if (answer != kIdRetry) return 0;
   }
   StoreVarDefaults(v);

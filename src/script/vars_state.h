@@ -20,9 +20,9 @@ constexpr std::array<int32_t, kArrayBaseEntries> DefaultArrayBase() {
 }
 
 struct VarState {
-  std::vector<int32_t> table;  // VarTable
-  int32_t saved_count = 0;     // SavedVarCount (setting 4)
-  int32_t extra_count = 0;     // ExtraVarCount (setting 5)
+  std::vector<int32_t> table;                                              // VarTable
+  int32_t saved_count = 0;                                                 // SavedVarCount (setting 4)
+  int32_t extra_count = 0;                                                 // ExtraVarCount (setting 5)
   std::array<int32_t, kArrayBaseEntries> array_base = DefaultArrayBase();  // ArrayBase
 
   // ValueStack and RefStack: reset by every evaluation, so they carry nothing.

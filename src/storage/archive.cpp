@@ -7,8 +7,8 @@
 
 #include "platform/host.h"
 #include "runtime/engine.h"
-#include "runtime/settings.h"
 #include "runtime/error_box.h"
+#include "runtime/settings.h"
 #include "storage/file_access.h"
 
 namespace {

@@ -36,8 +36,8 @@ using ArchiveReadAt = std::function<bool(uint64_t offset, void* dst, size_t n)>;
 // List form: the list file's and the optional tag file's images. Entries whose
 // member lies outside the data file (data_size bytes) are refused: the result
 // is false with `why` set.
-bool ParseArchiveList(const uint8_t* list, size_t list_len, const uint8_t* tags, size_t tags_len,
-                      uint64_t data_size, ArchiveIndex* out, std::string* why);
+bool ParseArchiveList(const uint8_t* list, size_t list_len, const uint8_t* tags, size_t tags_len, uint64_t data_size,
+                      ArchiveIndex* out, std::string* why);
 
 // Appended form: the trailer in the last 64 bytes of a file of file_size bytes.
 // Returns false when the file carries no archive (signature or zero word off)

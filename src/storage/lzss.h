@@ -10,7 +10,7 @@ constexpr int kLzssRingSize = 4096;
 constexpr int kLzssRingStart = 4096 - 18;
 
 struct LzssHeader {
-  uint32_t packed_length = 0;    // bytes after the header
+  uint32_t packed_length = 0;  // bytes after the header
   uint32_t unpacked_length = 0;
 };
 

@@ -39,8 +39,8 @@ class HeadlessHost : public Host {
   // What happened.
   std::vector<BoxRecord> boxes;
   uint64_t ticks_dispatched = 0;
-  bool starved = false;  // the loop ended because nothing could ever happen again
-  std::string caption;   // main window caption, CP932
+  bool starved = false;        // the loop ended because nothing could ever happen again
+  std::string caption;         // main window caption, CP932
   std::vector<uint8_t> frame;  // last presented picture, 24-bit BGR top-down
   int frame_w = 0, frame_h = 0;
   uint64_t clock_ns = 0;
