@@ -154,6 +154,8 @@ const char* PlayerUsage() {
          "  --scale MODE        integer, fit (default) or stretch: how the picture fills a\n"
          "                      window of another size; Alt+Enter toggles full screen\n"
          "  --exe NAME          which executable of the directory is the game's\n"
+         "  --font0 FILE        the fixed-pitch text face (default IPA Gothic)\n"
+         "  --font1 FILE        the proportional text face (default IPA P Gothic)\n"
          "  --version           print the version\n"
          "  --help              this text\n"
          "\n"
@@ -208,6 +210,10 @@ bool ParsePlayerArgs(int argc, const char* const* argv, PlayerOptions* out, std:
       }
     } else if (a == "--exe") {
       if (!value(&out->exe)) return false;
+    } else if (a == "--font0") {
+      if (!value(&out->fonts.file[0])) return false;
+    } else if (a == "--font1") {
+      if (!value(&out->fonts.file[1])) return false;
     } else if (a.size() > 1 && a[0] == '-') {
       *error = "unknown option " + a;
       return false;
@@ -391,6 +397,7 @@ int RunPlayer(const PlayerOptions& opt, HostFactory window_host) {
   e.storage.game_dir = e.runtime.game.dir;
   // Empty: start-up picks the per-game directory once the caption is known.
   e.storage.save_dir = opt.save_dir;
+  e.text.font_config = opt.fonts;
 
   std::unique_ptr<Host> host;
   if (!opt.headless && window_host) {

@@ -11,6 +11,7 @@
 
 #include "platform/host.h"
 #include "platform/present_options.h"
+#include "text/font.h"
 
 struct Engine;
 struct Logger;
@@ -37,6 +38,7 @@ struct PlayerOptions {
   std::string input_file, screenshot, dump_vars, log_file, save_dir;
   std::vector<int> answers;
   bool trace = false;
+  FontConfig fonts;                   // --font0, --font1
   ScaleMode scale = ScaleMode::kFit;  // how the windowed host fills a window of another size
   bool help = false, version = false;
   // For tests: called when the run ends, before the engine shuts down.
