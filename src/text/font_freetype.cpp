@@ -22,15 +22,21 @@ bool Readable(const std::string& path) { return std::ifstream(path, std::ios::bi
 
 // The file of `family` when fontconfig knows that family itself (not a
 // substitute it would offer for any name).
+// A configuration of our own, destroyed after the lookup, so that nothing of
+// fontconfig outlives the renderer.
 std::string LookUpFamily(const char* family) {
   std::string file;
-  if (!FcInit()) return file;
+  FcConfig* config = FcInitLoadConfigAndFonts();
+  if (!config) return file;
   FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(family));
-  if (!pattern) return file;
-  FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+  if (!pattern) {
+    FcConfigDestroy(config);
+    return file;
+  }
+  FcConfigSubstitute(config, pattern, FcMatchPattern);
   FcDefaultSubstitute(pattern);
   FcResult result = FcResultNoMatch;
-  FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+  FcPattern* match = FcFontMatch(config, pattern, &result);
   if (match) {
     FcChar8* found_family = nullptr;
     FcChar8* found_file = nullptr;
@@ -42,6 +48,7 @@ std::string LookUpFamily(const char* family) {
     FcPatternDestroy(match);
   }
   FcPatternDestroy(pattern);
+  FcConfigDestroy(config);
   return file;
 }
 
