@@ -1,6 +1,93 @@
-// State of the media subsystem.
+// State of the media subsystem: the sound slots, MIDI, CD audio, the four
+// volume channels, and the mixer they play through.
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
 
-struct MediaState {};
+#include "formats/cd_tracks.h"
+#include "media/audio_source.h"
+#include "media/midi_synth.h"
+#include "media/mixer.h"
+
+struct Engine;
+
+constexpr int kWaveSlotCount = 256;
+
+// sndPlaySound's flags as scripts pass them.
+constexpr int32_t kSndAsync = 0x01;
+constexpr int32_t kSndLoop = 0x08;
+constexpr int32_t kSndNoStop = 0x10;
+
+struct WaveState {
+  // Each a 44-byte canonical header and samples, or null.
+  std::shared_ptr<const std::vector<uint8_t>> slots[kWaveSlotCount];
+  int playing_slot = -1;  // the slot whose sound plays, or -1
+  uint32_t play_id = 0;
+};
+
+struct MidiState {
+  int32_t playing = 0;  // MidiPlaying
+  int32_t repeat = 0;   // MidiRepeat: 0 endless, n times
+  std::string path;     // MidiPath, the Linux path played
+  uint32_t play_id = 0;
+};
+
+// One track as the files give it.
+struct CdTrackFile {
+  std::string path;  // empty: no file (the data track, a missing number)
+  bool raw = false;
+  uint64_t start = 0;   // mix frames into the file
+  uint32_t frames = 0;  // CD frames (1/75 s)
+};
+
+struct CdState {
+  int32_t drive = -1;         // CdDrive
+  int32_t playing = 0;        // CdPlaying
+  uint32_t from = 0, to = 0;  // CdRange (TMSF)
+  int32_t repeat = 1;
+  std::vector<CdTocEntry> toc;  // CdTrackTable, filled by _get_cdda_toc
+  bool toc_read = false;
+  bool layout_scanned = false;
+  std::vector<CdTrackFile> layout;  // track 1 first
+  uint32_t play_id = 0;
+};
+
+enum VolumeChannelId { kVolMain = 0, kVolCdda = 1, kVolMidi = 2, kVolWave = 3, kVolChannels = 4 };
+
+struct VolumeChannel {
+  int32_t method = 0;
+  int32_t volume = 1000;
+  int32_t fader = 65535;
+  int32_t restore = 1;  // give the start-up value back on deactivation and exit
+  int32_t fade_step = 0;
+  int32_t fade_period = 0;
+  int32_t fade_count = 0;  // 0: no fade
+  int32_t fade_end = 0;
+};
+
+// The volume and drive dialogs, until the dialogs of the game's menus exist:
+// null answers as a headless run does (OK, nothing changed).
+using VolumeDialogHook = bool (*)(Engine& e);
+using DriveDialogHook = bool (*)(Engine& e, int32_t current, int32_t* chosen);
+
+struct MediaState {
+  char load_wav_name[260] = {};  // the file-monitor record "filename_load_wav"
+  WaveState wave;
+  MidiState midi;
+  CdState cd;
+  VolumeChannel volume[kVolChannels];
+  int32_t volume_active = 0;  // VolumeActive
+  std::unique_ptr<Mixer> mixer;
+  std::unique_ptr<MidiSynth> synth;
+  std::string soundfont;      // --soundfont, or the configured one
+  bool synth_failed = false;  // reported once
+  // Headless: the media tick renders one tick of output and keeps it here
+  // for --audio-out (appended interleaved stereo at the mix rate).
+  bool render_on_tick = true;
+  std::vector<int16_t>* capture = nullptr;
+  VolumeDialogHook volume_dialog = nullptr;
+  DriveDialogHook drive_dialog = nullptr;
+};

@@ -5,6 +5,7 @@
 
 #include "graphics/palette.h"
 #include "graphics/window_table.h"
+#include "media/media_engine.h"
 #include "platform/logger.h"
 #include "runtime/engine.h"
 #include "runtime/engine_step.h"
@@ -56,6 +57,7 @@ void OnActivate(Engine& e, bool active) {
   if (!r.activation_handling) return;
   // The display mode and the volumes join here with their subsystems.
   r.input_enabled = active ? 1 : 0;
+  MediaOnActivate(e, active);
   if (active) {
     ++e.graphics.restack_guard;
     RestackWindows(e);

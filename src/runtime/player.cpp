@@ -9,6 +9,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "formats/wav.h"
 #include "platform/headless/headless_host.h"
 #include "platform/logger.h"
 #include "platform/png_writer.h"
@@ -77,6 +78,16 @@ void WriteOutputs(Engine& e, Host& host, RunEnd& end) {
       LogWrite(e.log, LogLevel::kError, "screenshot: %s", why.c_str());
     else
       LogWrite(e.log, LogLevel::kInfo, "screenshot: %s", opt.screenshot.c_str());
+  }
+  if (!opt.audio_out.empty() && e.media.capture) {
+    const auto& pcm = *e.media.capture;
+    std::vector<uint8_t> bytes(pcm.size() * 2);
+    std::memcpy(bytes.data(), pcm.data(), bytes.size());
+    auto image = BuildWaveImage(PcmFormat(2, kMixRate, 16), bytes);
+    std::FILE* f = std::fopen(opt.audio_out.c_str(), "wb");
+    if (!f || std::fwrite(image.data(), 1, image.size(), f) != image.size())
+      LogWrite(e.log, LogLevel::kError, "cannot write %s", opt.audio_out.c_str());
+    if (f) std::fclose(f);
   }
   if (opt.at_end) opt.at_end(e, host);
 }
@@ -149,6 +160,8 @@ const char* PlayerUsage() {
          "  --screenshot FILE   at the end, write what the main window shows as PNG\n"
          "  --dump-vars FILE    at the end, write 'NUMBER VALUE' for every variable not 0\n"
          "  --log FILE          log boxes, fatal stops and how the run ended\n"
+         "  --audio-out FILE    write the run's mixed sound as a WAVE file (48 kHz stereo)\n"
+         "  --soundfont FILE    the General MIDI SoundFont for MIDI music\n"
          "  --trace             log every executed instruction, disassembled\n"
          "  --save-dir DIR      where the game's saves and written files go (and F12 screenshots)\n"
          "  --scale MODE        integer, fit (default) or stretch: how the picture fills a\n"
@@ -198,6 +211,10 @@ bool ParsePlayerArgs(int argc, const char* const* argv, PlayerOptions* out, std:
       if (!value(&out->screenshot)) return false;
     } else if (a == "--dump-vars") {
       if (!value(&out->dump_vars)) return false;
+    } else if (a == "--audio-out") {
+      if (!value(&out->audio_out)) return false;
+    } else if (a == "--soundfont") {
+      if (!value(&out->soundfont)) return false;
     } else if (a == "--log") {
       if (!value(&out->log_file)) return false;
     } else if (a == "--save-dir") {
@@ -398,6 +415,9 @@ int RunPlayer(const PlayerOptions& opt, HostFactory window_host) {
   // Empty: start-up picks the per-game directory once the caption is known.
   e.storage.save_dir = opt.save_dir;
   e.text.font_config = opt.fonts;
+  e.media.soundfont = opt.soundfont;
+  std::vector<int16_t> audio_capture;
+  if (!opt.audio_out.empty()) e.media.capture = &audio_capture;
 
   std::unique_ptr<Host> host;
   if (!opt.headless && window_host) {

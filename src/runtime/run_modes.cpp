@@ -2,6 +2,7 @@
 
 #include "graphics/blit.h"
 #include "graphics/palette.h"
+#include "media/media_engine.h"
 #include "platform/host.h"
 #include "platform/vk.h"
 #include "runtime/engine.h"
@@ -16,6 +17,7 @@ namespace {
 // subsystems arrive.
 int (*const kTickSteps[])(Engine&) = {
     TimerEventTick,   // the timer event every (period + 2)-th tick
+    MediaTick,        // volume fades, the mixer's tick, ends of plays
     PaletteFadeStep,  // the palette level one step toward its target
 };
 
@@ -76,6 +78,7 @@ void RegisterRunModes(Engine& e) {
   RegisterTransitionModes(e, TickForWait);  // 2 and 3: stepped transfers
   SetRunModeHandler(e, 4, TimedWait);       // wait, text pauses
   SetRunModeHandler(e, 8, AbsoluteWait);    // wait_until
+  SetRunModeHandler(e, 9, RunModeCdWait);   // cd_wait
   SetRunModeHandler(e, 11, ReleaseWait);    // after modal boxes and dialogs
   SetRunModeHandler(e, 12, ReleaseWait);    // wait_release
   RegisterPageWait(e);                      // 6: wait_page and message pages

@@ -1,6 +1,7 @@
 #include "runtime/shutdown.h"
 
 #include "graphics/window_table.h"
+#include "media/media_engine.h"
 #include "platform/host.h"
 #include "runtime/engine.h"
 #include "script/calls.h"
@@ -36,7 +37,13 @@ int Variables(Engine& e) {
 
 // The order of release. Volumes, the display mode, sounds, menus, plug-ins,
 // work areas and devices join as their subsystems arrive.
+int Sounds(Engine& e) {
+  MediaShutdown(e);
+  return 1;
+}
+
 int (*const kShutdownSteps[])(Engine&) = {
+    Sounds,           // CD, MIDI and wave stopped, the volumes given back
     Archive,          // the archive
     KillEngineTimer,  // timer 100
     Texts,            // the gosub text stack and every library

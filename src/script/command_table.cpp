@@ -25,6 +25,7 @@ void InitCommandTable(Engine& e) {
   RegisterWindowCommands(t);
   RegisterPaletteCommands(t);
   RegisterBlitCommands(t);
+  RegisterMediaCommands(t);
   // Opcodes that stay undefined whatever a group registers.
   for (int op : {0x026, 0x04e, 0x090, 0x0a7}) t.handler[op] = UndefinedCommand;
   for (int op = 0x303; op <= 0x31f; ++op) t.handler[op] = UndefinedCommand;

@@ -33,3 +33,4 @@ void RegisterSaveCommands(CommandTable& t);     // save games and registry
 void RegisterWindowCommands(CommandTable& t);   // display windows and surfaces
 void RegisterPaletteCommands(CommandTable& t);  // palettes
 void RegisterBlitCommands(CommandTable& t);     // blit family
+void RegisterMediaCommands(CommandTable& t);    // sound slots, MIDI, CD audio, the mixer library

@@ -1,0 +1,297 @@
+// CD audio from track files: cd_play, cd_stop, cd_wait, cd_get_playing and
+// the CD part of the cdda/avi library.
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+
+#include "formats/cd_tracks.h"
+#include "media/audio_file.h"
+#include "media/cd_source.h"
+#include "media/media_engine.h"
+#include "platform/logger.h"
+#include "runtime/engine.h"
+#include "runtime/mode_stack.h"
+#include "script/operands.h"
+#include "storage/storage_state.h"
+
+namespace fs = std::filesystem;
+
+// Errors a play reports to the script, as the device's error numbers did.
+constexpr int32_t kCdErrorNotReady = 276;    // no tracks: no disc in the drive
+constexpr int32_t kCdErrorOutOfRange = 282;  // a position outside the disc
+
+namespace {
+
+bool Faulted(const Engine& e) { return e.script.exec.fault; }
+
+std::string Lower(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
+// The game's directory and its cdda/ and music/ folders, in any case.
+std::vector<fs::path> TrackDirs(const std::string& game) {
+  std::vector<fs::path> dirs;
+  if (game.empty()) return dirs;
+  dirs.push_back(game);
+  std::error_code ec;
+  for (const char* sub : {"cdda", "music"})
+    for (const auto& entry : fs::directory_iterator(game, ec))
+      if (entry.is_directory(ec) && Lower(entry.path().filename().string()) == sub) dirs.push_back(entry.path());
+  return dirs;
+}
+
+uint32_t CdFramesOf(uint64_t mix_frames) { return static_cast<uint32_t>(mix_frames / (kMixRate / kCdFramesPerSecond)); }
+
+bool LayoutFromCue(const fs::path& cue, std::vector<CdTrackFile>* out, Logger& log) {
+  std::error_code ec;
+  if (fs::file_size(cue, ec) > (1u << 20)) return false;
+  std::string text;
+  {
+    FILE* f = std::fopen(cue.c_str(), "rb");
+    if (!f) return false;
+    char buf[4096];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof(buf), f)) > 0) text.append(buf, n);
+    std::fclose(f);
+  }
+  CueSheet sheet;
+  std::string why;
+  if (!ParseCueSheet(text, &sheet, &why)) {
+    LogWrite(log, LogLevel::kWarn, "CD: %s: %s", cue.c_str(), why.c_str());
+    return false;
+  }
+  std::vector<std::string> paths;
+  std::vector<uint32_t> file_frames;
+  for (size_t i = 0; i < sheet.files.size(); ++i) {
+    std::string name = sheet.files[i];
+    std::replace(name.begin(), name.end(), '\\', '/');
+    fs::path p = cue.parent_path() / fs::path(name).filename();
+    // The name in the sheet may differ in case from the file.
+    for (const auto& entry : fs::directory_iterator(cue.parent_path(), ec))
+      if (Lower(entry.path().filename().string()) == Lower(p.filename().string())) p = entry.path();
+    paths.push_back(p.string());
+    uint32_t frames = 0;
+    if (sheet.binary[i]) {
+      uint32_t sector = kCdRawSectorSize;
+      for (const CueTrack& t : sheet.tracks)
+        if (t.file == static_cast<int>(i)) sector = t.sector;
+      frames = static_cast<uint32_t>(fs::file_size(p, ec) / sector);
+      if (ec) frames = 0;
+    } else {
+      AudioFile a;
+      if (a.Open(p.string(), false)) frames = CdFramesOf(a.LengthFrames());
+    }
+    file_frames.push_back(frames);
+  }
+  auto lengths = CueTrackLengths(sheet, file_frames);
+  out->clear();
+  for (size_t i = 0; i < sheet.tracks.size(); ++i) {
+    const CueTrack& t = sheet.tracks[i];
+    CdTrackFile f;
+    // Only audio of 2352-byte sectors or of sound files plays.
+    if (t.audio && (!sheet.binary[t.file] || t.sector == kCdRawSectorSize)) {
+      f.path = paths[t.file];
+      f.raw = sheet.binary[t.file];
+      f.start = uint64_t{t.index1} * (kMixRate / kCdFramesPerSecond);
+    }
+    f.frames = lengths[i];
+    out->push_back(f);
+  }
+  return true;
+}
+
+void ScanLayout(Engine& e) {
+  CdState& cd = e.media.cd;
+  if (cd.layout_scanned) return;
+  cd.layout_scanned = true;
+  cd.layout.clear();
+  std::error_code ec;
+  auto dirs = TrackDirs(e.storage.game_dir);
+  for (const fs::path& d : dirs)
+    for (const auto& entry : fs::directory_iterator(d, ec))
+      if (entry.is_regular_file(ec) && Lower(entry.path().extension().string()) == ".cue" &&
+          LayoutFromCue(entry.path(), &cd.layout, e.log))
+        return;
+  std::vector<std::string> found(kCdMaxTracks + 1);
+  int last = 0;
+  for (const fs::path& d : dirs)
+    for (const auto& entry : fs::directory_iterator(d, ec)) {
+      int n = entry.is_regular_file(ec) ? TrackFileNumber(entry.path().filename().string()) : 0;
+      if (n && found[n].empty()) found[n] = entry.path().string(), last = std::max(last, n);
+    }
+  if (last == 0) return;
+  cd.layout.push_back({"", false, 0, kCdDataTrackFrames});
+  for (int n = 2; n <= last; ++n) {
+    CdTrackFile f{found[n], false, 0, kCdDataTrackFrames};
+    AudioFile a;
+    if (!f.path.empty() && a.Open(f.path, false)) f.frames = CdFramesOf(a.LengthFrames());
+    cd.layout.push_back(f);
+  }
+}
+
+// A TMSF position as frames from the start of track 1; false outside the
+// tracks that exist.
+bool TmsfToFrames(const std::vector<CdTrackFile>& layout, uint32_t tmsf, uint64_t* out) {
+  uint32_t track = tmsf & 0xFF;
+  if (track < 1 || track > layout.size()) return false;
+  uint64_t pos = 0;
+  for (uint32_t t = 1; t < track; ++t) pos += layout[t - 1].frames;
+  pos += ((tmsf >> 8) & 0xFF) * 60 * kCdFramesPerSecond + ((tmsf >> 16) & 0xFF) * kCdFramesPerSecond + (tmsf >> 24);
+  *out = pos;
+  return true;
+}
+
+int32_t CdPlay(Engine& e) {
+  CdState& cd = e.media.cd;
+  ScanLayout(e);
+  if (cd.layout.empty()) return kCdErrorNotReady;
+  uint64_t from, to;
+  if (!TmsfToFrames(cd.layout, cd.from, &from) || !TmsfToFrames(cd.layout, cd.to, &to) || to <= from)
+    return kCdErrorOutOfRange;
+  std::vector<CdSegment> segs;
+  uint64_t start = 0;
+  const uint64_t per = kMixRate / kCdFramesPerSecond;
+  for (const CdTrackFile& t : cd.layout) {
+    uint64_t a = std::max(from, start), b = std::min(to, start + t.frames);
+    if (a < b) segs.push_back({t.path, t.raw, t.start + (a - start) * per, (b - a) * per});
+    start += t.frames;
+  }
+  cd.play_id = MediaMixer(e).Play(MixChannel::kCd, MakeCdSource(std::move(segs), cd.repeat));
+  cd.playing = 1;
+  return 0;
+}
+
+}  // namespace
+
+int32_t CdStop(Engine& e) {
+  CdState& cd = e.media.cd;
+  cd.playing = 0;
+  if (cd.play_id) MediaMixer(e).Stop(MixChannel::kCd);
+  cd.play_id = 0;
+  return 0;
+}
+
+// The source plays the repeats without a gap; the count is mirrored here.
+void CdNotifyEnd(Engine& e, bool final) {
+  CdState& cd = e.media.cd;
+  if (!final) {
+    if (cd.repeat > 1) --cd.repeat;
+    return;
+  }
+  cd.playing = 0;
+  cd.play_id = 0;
+}
+
+int CmdCdPlay(Engine& e) {
+  StepHeader(e);
+  int32_t r = EvalVarRef(e);
+  int32_t v[9];
+  for (int32_t& x : v) x = EvalExpr(e);
+  if (Faulted(e)) return -1;
+  auto tmsf = [](int32_t t, int32_t m, int32_t s, int32_t f) {
+    return (uint32_t(t) & 0xFF) | (uint32_t(m) & 0xFF) << 8 | (uint32_t(s) & 0xFF) << 16 | (uint32_t(f) & 0xFF) << 24;
+  };
+  CdState& cd = e.media.cd;
+  uint32_t from = tmsf(v[0], v[1], v[2], v[3]), to = tmsf(v[4], v[5], v[6], v[7]);
+  cd.from = from;
+  cd.to = to;
+  cd.repeat = v[8];
+  SetVar(e, r, CdPlay(e));
+  return Faulted(e) ? -1 : 0;
+}
+
+int CmdCdStop(Engine& e) {
+  StepHeader(e);
+  CdStop(e);
+  return 0;
+}
+
+int CmdCdWait(Engine& e) {
+  StepHeader(e);
+  PushMode(e, 9);
+  return 1;
+}
+
+int CmdCdGetPlaying(Engine& e) {
+  StepHeader(e);
+  int32_t r = EvalVarRef(e);
+  if (Faulted(e)) return -1;
+  SetVar(e, r, e.media.cd.playing);
+  return Faulted(e) ? -1 : 0;
+}
+
+// cdda/avi library sub-commands (the header and sub byte already read).
+int CmdGetCddaToc(Engine& e) {
+  int32_t r = EvalVarRef(e);
+  if (Faulted(e)) return -1;
+  CdState& cd = e.media.cd;
+  cd.layout_scanned = false;  // a new read looks at the files again
+  ScanLayout(e);
+  int32_t result = 0;
+  if (cd.layout.empty()) {
+    result = kCdErrorNotReady;
+  } else {
+    std::vector<uint32_t> lengths;
+    for (const CdTrackFile& t : cd.layout) lengths.push_back(t.frames);
+    cd.toc = BuildCdToc(lengths);
+  }
+  SetVar(e, r, result);
+  return Faulted(e) ? -1 : 0;
+}
+
+int CmdGetCddaTrackCount(Engine& e) {
+  int32_t r = EvalVarRef(e);
+  if (Faulted(e)) return -1;
+  SetVar(e, r, static_cast<int32_t>(e.media.cd.toc.size()));
+  return Faulted(e) ? -1 : 0;
+}
+
+// Beyond the tracks that exist the table reads as zeros.
+int CmdGetCddaTrack(Engine& e) {
+  int32_t start = EvalVarRef(e);
+  int32_t length = EvalVarRef(e);
+  int32_t track = EvalExpr(e);
+  if (Faulted(e)) return -1;
+  const auto& toc = e.media.cd.toc;
+  bool in = track >= 1 && static_cast<size_t>(track) <= toc.size();
+  SetVar(e, start, in ? static_cast<int32_t>(toc[track - 1].start_msf) : 0);
+  SetVar(e, length, in ? static_cast<int32_t>(toc[track - 1].length_msf) : 0);
+  return Faulted(e) ? -1 : 0;
+}
+
+int CmdSelectCddaDrive(Engine& e) {
+  int32_t ok = EvalVarRef(e);
+  int32_t drive = EvalVarRef(e);
+  int32_t current = EvalExpr(e);
+  if (Faulted(e)) return -1;
+  int32_t chosen = current;
+  // Without a dialog the answer is Cancel, as a headless run gives.
+  bool pressed_ok = false;
+  if (e.media.drive_dialog) {
+    PushModeKeep(e, 1);
+    pressed_ok = e.media.drive_dialog(e, current, &chosen);
+    PopMode(e);
+  }
+  SetVar(e, ok, pressed_ok ? 1 : 0);
+  if (pressed_ok) SetVar(e, drive, chosen);
+  return Faulted(e) ? -1 : 1;
+}
+
+int CmdGetCddaDrive(Engine& e) {
+  int32_t r = EvalVarRef(e);
+  if (Faulted(e)) return -1;
+  SetVar(e, r, e.media.cd.drive);
+  return Faulted(e) ? -1 : 0;
+}
+
+// Drives outside -1 .. 25 (A: to Z:) are refused.
+int CmdSetCddaDrive(Engine& e) {
+  int32_t n = EvalExpr(e);
+  if (Faulted(e)) return -1;
+  if (n < -1 || n > 25) return 0;
+  CdStop(e);
+  e.media.cd.drive = n;
+  e.media.cd.layout_scanned = false;
+  return 0;
+}

@@ -1,0 +1,113 @@
+#include "media/media_engine.h"
+
+#include "media/volume_level.h"
+#include "runtime/engine.h"
+#include "runtime/mode_stack.h"
+#include "runtime/run_modes.h"
+
+Mixer& MediaMixer(Engine& e) {
+  if (!e.media.mixer) {
+    e.media.mixer = std::make_unique<Mixer>();
+    ApplyVolumes(e);
+  }
+  return *e.media.mixer;
+}
+
+void ApplyVolumes(Engine& e) {
+  if (!e.media.mixer) return;
+  MediaState& m = e.media;
+  // Before _mixer_init nothing is controlled; while the game is switched
+  // away from, a channel that restores plays at its start-up (full) level.
+  auto level = [&](int ch) -> uint32_t {
+    const VolumeChannel& v = m.volume[ch];
+    if (!m.volume_active) return 65535;
+    if (!e.runtime.input_enabled && v.restore) return 65535;
+    return VolumeOutput(v.volume, v.fader);
+  };
+  m.mixer->SetMainGain(level(kVolMain));
+  m.mixer->SetGain(MixChannel::kCd, level(kVolCdda));
+  m.mixer->SetGain(MixChannel::kMidi, level(kVolMidi));
+  m.mixer->SetGain(MixChannel::kWave, level(kVolWave));
+}
+
+void MediaOnActivate(Engine& e, bool) { ApplyVolumes(e); }
+
+namespace {
+
+// One fade step per channel: the fader moves every `period` ticks; at a
+// limit the end action may stop the channel's sound.
+void FadeStep(Engine& e, int ch) {
+  VolumeChannel& v = e.media.volume[ch];
+  if (v.fade_count <= 0) return;
+  if (--v.fade_count > 0) return;
+  v.fade_count = v.fade_period > 0 ? v.fade_period : 1;
+  int64_t f = int64_t{v.fader} + v.fade_step;
+  bool limit = false;
+  if (f >= 65536) f = 65535, limit = true;
+  if (f < 0) f = 0, limit = true;
+  v.fader = static_cast<int32_t>(f);
+  if (e.runtime.input_enabled) ApplyVolumes(e);
+  if (!limit || (v.fade_end != 0 && v.fade_end != 1)) return;
+  v.fade_count = 0;
+  if (v.fade_end != 1) return;
+  if (ch == kVolMain || ch == kVolCdda) CdStop(e);
+  if (ch == kVolMain || ch == kVolMidi) StopMidi(e);
+  if (ch == kVolMain || ch == kVolWave) StopWave(e);
+}
+
+void OnPlayEnded(Engine& e, const MixerEvent& ev);
+
+}  // namespace
+
+void CdNotifyEnd(Engine& e, bool final);
+void MidiNotifyEnd(Engine& e, bool final);
+
+namespace {
+
+void OnPlayEnded(Engine& e, const MixerEvent& ev) {
+  MediaState& m = e.media;
+  switch (ev.channel) {
+    case MixChannel::kCd:
+      if (ev.play_id == m.cd.play_id) CdNotifyEnd(e, ev.final);
+      break;
+    case MixChannel::kMidi:
+      if (ev.play_id == m.midi.play_id) MidiNotifyEnd(e, ev.final);
+      break;
+    case MixChannel::kWave:
+      if (ev.play_id == m.wave.play_id && ev.final) m.wave.playing_slot = -1;
+      break;
+  }
+}
+
+}  // namespace
+
+int MediaTick(Engine& e) {
+  for (int ch = 0; ch < kVolChannels; ++ch) FadeStep(e, ch);
+  MediaState& m = e.media;
+  // A run that records its sound records every tick, silent ones too.
+  if (!m.mixer && !m.capture) return 1;
+  MediaMixer(e);
+  if (m.render_on_tick) {
+    std::vector<int16_t> block(kMixFramesPerTick * 2);
+    m.mixer->Render(block.data(), kMixFramesPerTick);
+    if (m.capture) m.capture->insert(m.capture->end(), block.begin(), block.end());
+  }
+  for (const MixerEvent& ev : m.mixer->TakeEvents()) OnPlayEnded(e, ev);
+  return 1;
+}
+
+void MediaShutdown(Engine& e) {
+  MediaState& m = e.media;
+  CdStop(e);
+  StopMidi(e);
+  StopWave(e);
+  m.volume_active = 0;
+  ApplyVolumes(e);
+  m.cd.toc.clear();
+}
+
+int RunModeCdWait(Engine& e) {
+  if (TickForWait(e)) return 1;
+  if (!e.media.cd.playing) PopMode(e);
+  return 0;
+}

@@ -1,0 +1,29 @@
+// The media subsystem's services to the rest of the engine: its tick (the
+// mixer's output, end notifications, volume fades), activation, shutdown,
+// and the stops other commands use.
+#pragma once
+
+#include <cstdint>
+
+struct Engine;
+struct CommandTable;
+
+class Mixer;
+Mixer& MediaMixer(Engine& e);
+
+// Every tick: fades, then (headless) one tick of output, then the end
+// notifications of plays that finished. 1, or 0 when the program stops.
+int MediaTick(Engine& e);
+// The gains from the channels' volumes, as activation allows.
+void ApplyVolumes(Engine& e);
+void MediaOnActivate(Engine& e, bool active);
+void MediaShutdown(Engine& e);
+
+void StopWave(Engine& e);
+void StopMidi(Engine& e);
+int32_t CdStop(Engine& e);
+
+// Run mode 9: the script waits until the CD play has ended.
+int RunModeCdWait(Engine& e);
+
+void RegisterMediaCommands(CommandTable& t);

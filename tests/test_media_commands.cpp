@@ -1,0 +1,219 @@
+// The sound commands on a headless engine: what the scripts hear, measured
+// in the mixed output the run writes (--audio-out takes the same samples).
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+
+#include "audio_test_files.h"
+#include "formats/packed_wave.h"
+#include "formats/wav.h"
+#include "media/media_engine.h"
+#include "media/midi_synth.h"
+#include "midi_builder.h"
+#include "runtime/run_modes.h"
+#include "test_storage_fixture.h"
+
+namespace {
+
+constexpr size_t kTick = kMixFramesPerTick;
+
+struct MediaRun : StorageFixture {
+  std::vector<int16_t> out;  // interleaved stereo at the mix rate, one tick per step
+  MediaRun() { e.media.capture = &out; }
+  // The script, then a long wait so that the engine keeps ticking.
+  bool Load(const std::string& src) {
+    if (!r.Load(src + "wait 1000000\n")) return false;
+    RegisterRunModes(e);  // the engine tick (media) and run mode 9
+    return true;
+  }
+  // Peak of the left channel over ticks [from, to).
+  int Peak(size_t from, size_t to) const {
+    int p = 0;
+    for (size_t i = from * kTick; i < to * kTick && 2 * i < out.size(); ++i) p = std::max(p, std::abs(int{out[2 * i]}));
+    return p;
+  }
+  // The last tick holding sound above `level`, or -1.
+  int LastLoudTick(int level) const {
+    for (size_t t = out.size() / (2 * kTick); t-- > 0;)
+      if (Peak(t, t + 1) > level) return static_cast<int>(t);
+    return -1;
+  }
+};
+
+std::vector<uint8_t> SineWave8(uint32_t rate, size_t samples, int amplitude) {
+  std::vector<uint8_t> s(samples);
+  for (size_t i = 0; i < samples; ++i)
+    s[i] = static_cast<uint8_t>(0x80 + std::lround(amplitude * std::sin(2 * M_PI * 441 * i / double(rate))));
+  return BuildWaveImage(PcmFormat(1, rate, 8), s);
+}
+
+TEST(MediaWave, RiffAt22050EightBitPlaysItsLengthAndLevel) {
+  MediaRun f;
+  // Half a second at half of full scale.
+  f.Put(f.game + "/VOICE.WAV", SineWave8(22050, 11025, 64));
+  ASSERT_TRUE(f.Load("load_wav 3, \"voice.wav\"\nplay_wav 3, 1\n_get_wave_length v[1], 3\n")) << f.r.error;
+  f.r.Steps(60);
+  EXPECT_EQ(f.r.BoxCount(), 0u) << f.r.BoxText(0);
+  EXPECT_EQ(f.r.Var(1), 500);
+  // 0.5 s = 31.25 ticks, starting in the tick the command ran (tick 0).
+  EXPECT_EQ(f.LastLoudTick(1000), 32);
+  EXPECT_NEAR(f.Peak(2, 30), 16384, 400);
+  EXPECT_EQ(f.e.media.wave.playing_slot, -1);
+}
+
+TEST(MediaWave, PackedLoadReplaceAndRefusal) {
+  MediaRun f;
+  // Coding 0: 2 seconds of mono 16-bit at 8000 Hz from 8000 coded bytes.
+  std::vector<uint8_t> packed(kPackedWaveHeaderSize, 0);
+  WriteWaveHeader(PcmFormat(1, 8000, 16), 32000, packed.data() + 4);
+  for (int i = 0; i < 8000; ++i) packed.push_back(i % 2 ? 0x7F : 0xF7);
+  f.Put(f.game + "/SE.PCK", packed);
+  auto damaged = packed;
+  damaged[4 + 22] = 9;  // nine channels: refused
+  f.Put(f.game + "/BAD.PCK", damaged);
+  ASSERT_TRUE(
+      f.Load("load_wav 1, \"se.pck\"\nplay_wav 1, 9\nwait 160\n"
+             "_get_wave_length v[1], 1\nload_wav 1, \"se.pck\"\nlet v[2], 1\nwait 160\n"
+             "load_wav 2, \"bad.pck\"\n"))
+      << f.r.error;
+  f.r.Steps(10);
+  EXPECT_GT(f.Peak(2, 8), 1000);  // the looping sound plays
+  f.r.Steps(30);
+  EXPECT_EQ(f.r.Var(1), 2000);
+  EXPECT_EQ(f.r.Var(2), 1);
+  // Reloading the playing slot stopped its sound first.
+  EXPECT_EQ(f.Peak(f.out.size() / (2 * kTick) - 8, f.out.size() / (2 * kTick)), 0);
+  ASSERT_EQ(f.r.BoxCount(), 1u);
+  EXPECT_NE(f.r.BoxText(0).find("bad.pck"), std::string::npos) << f.r.BoxText(0);
+  EXPECT_TRUE(f.r.Stopped());
+}
+
+TEST(MediaVolume, FadeOverTicksInTheOutput) {
+  MediaRun f;
+  f.Put(f.game + "/LOOP.WAV", SineWave8(22050, 22050, 64));
+  // Wave volume 1000, a fade of -8192 every 2 ticks with end action 1: the
+  // fader reaches 0 after 16 ticks and the sound stops.
+  ASSERT_TRUE(
+      f.Load("let v[100], 0\n_mixer_init v[100]\nload_wav 0, \"loop.wav\"\nplay_wav 0, 9\n"
+             "_mixer_set_wave_fade_end 1\n_mixer_set_wave_fade -8192, 2\n"))
+      << f.r.error;
+  f.r.Steps(40);
+  EXPECT_EQ(f.r.BoxCount(), 0u) << f.r.BoxText(0);
+  // The play starts in tick 1; the fader steps in every second tick after,
+  // so tick 2k + 1 holds k steps: 16384 × (65535 - 8192 k) / 65535.
+  for (int k : {0, 1, 3, 5, 7}) {
+    double want = 16384.0 * (65535 - 8192 * k) / 65535;
+    EXPECT_NEAR(f.Peak(2 * k + 1, 2 * k + 2), want, 400) << k;
+  }
+  EXPECT_EQ(f.Peak(16, 40), 0);
+  EXPECT_EQ(f.e.media.volume[kVolWave].fader, 0);
+  EXPECT_EQ(f.e.media.wave.playing_slot, -1);
+}
+
+TEST(MediaVolume, MixerLibraryValuesAndErrors) {
+  MediaRun f;
+  ASSERT_TRUE(
+      f.Load("let v[100], 0\nlet v[101], 1\n_mixer_init v[100]\n_mixer_set_midi_vol 500\n"
+             "_mixer_get_midi_vol v[1]\n_set_cdda_fader_vol 1234, 0\n_get_cdda_fader_vol v[2], v[3]\n"
+             "_mixer_get_cdda_fader_vol v[4]\n_mixer_dialog v[110]\n_mixer_set_wave_vol 65536\n"))
+      << f.r.error;
+  f.r.Steps(3);
+  EXPECT_EQ(f.r.Var(1), 500);
+  EXPECT_EQ(f.r.Var(2), 1234);
+  EXPECT_EQ(f.r.Var(3), 0);
+  EXPECT_EQ(f.r.Var(4), 1234);
+  EXPECT_EQ(f.r.Var(111), 1);  // main's "do not restore" read from v[101] and written back
+  EXPECT_EQ(f.r.Var(116), 0);
+  ASSERT_EQ(f.r.BoxCount(), 1u);
+  EXPECT_NE(f.r.BoxText(0).find("_mixer_set_wave_vol"), std::string::npos);
+  EXPECT_TRUE(f.r.Stopped());
+}
+
+class MediaMidi : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (FindSystemSoundFont().empty()) GTEST_SKIP() << "no General MIDI SoundFont installed";
+    // 0.4 s of a held chord (120 bpm, 480 ticks a quarter): 25 ticks.
+    MidiBuilder t;
+    t.Program(0, 0, 19).Note(0, 0, 60, 110, 384).Note(0, 0, 67, 110, 384).End(384);
+    f.Put(f.game + "/SONG.MID", MidiFileOf(480, {t}));
+  }
+  MediaRun f;
+};
+
+TEST_F(MediaMidi, PlaysForItsLengthThenRepeatsWithoutAGap) {
+  ASSERT_TRUE(f.Load("play_midi \"song.mid\", 2\n")) << f.r.error;
+  f.r.Steps(30);
+  EXPECT_EQ(f.e.media.midi.playing, 1);  // in its second pass
+  f.r.Steps(40);
+  EXPECT_EQ(f.e.media.midi.playing, 0);
+  EXPECT_EQ(f.r.BoxCount(), 0u) << f.r.BoxText(0);
+  for (int t = 1; t < 49; ++t) EXPECT_GT(f.Peak(t, t + 1), 300) << "tick " << t;
+  EXPECT_LE(f.LastLoudTick(10), 51);
+}
+
+TEST_F(MediaMidi, StopEndsWithoutNotificationAndMissingFileAsks) {
+  ASSERT_TRUE(
+      f.Load("play_midi \"song.mid\", 0\nwait 1000\nstop_midi\nget_midi_playing v[1]\nwait 200\n"
+             "play_midi \"none.mid\", 1\n"))
+      << f.r.error;
+  f.host.QueueAnswer(kIdCancel);
+  f.r.Steps(50);
+  EXPECT_EQ(f.e.media.midi.playing, 1);  // endless
+  f.r.Steps(30);
+  EXPECT_EQ(f.r.Var(1), 0);
+  int after = static_cast<int>(f.out.size() / (2 * kTick));
+  EXPECT_EQ(f.Peak(after - 10, after), 0);
+  EXPECT_EQ(f.e.media.midi.playing, 0);
+  f.r.Steps(30);
+  ASSERT_EQ(f.r.BoxCount(), 1u);
+  EXPECT_NE(f.r.BoxText(0).find("PlayMciMidiFIle"), std::string::npos);
+  EXPECT_TRUE(f.r.Stopped());
+}
+
+TEST(MediaCd, TracksFromFilesRangesRepeatsAndWait) {
+  if (!HaveTool("sox")) GTEST_SKIP() << "sox is not installed";
+  MediaRun f;
+  std::filesystem::create_directories(f.game + "/CDDA");
+  ASSERT_TRUE(RunTool("sox -n -r 44100 -c 2 " + f.game + "/CDDA/track02.ogg synth 3 sine 440 gain -6"));
+  ASSERT_TRUE(RunTool("sox -n -r 44100 -c 2 " + f.game + "/CDDA/Track_3.flac synth 2 sine 880 gain -6"));
+  // The table; then 2:00:01:00 to 3:00:00:30 (1.4 s) twice, waited for.
+  ASSERT_TRUE(
+      f.Load("_get_cdda_toc v[1]\n_get_cdda_track_count v[2]\n_get_cdda_track v[3], v[4], 2\n"
+             "_get_cdda_track v[5], v[6], 3\n_get_cdda_track v[7], v[8], 4\n"
+             "cd_play v[9], 2, 0, 2, 0, 3, 0, 0, 30, 2\ncd_get_playing v[10]\ncd_wait\n"
+             "cd_get_playing v[11]\nlet v[12], 1\ncd_play v[13], 5, 0, 0, 0, 5, 0, 1, 0, 1\n"
+             "_set_cdda_drive 30\n_get_cdda_drive v[14]\n"))
+      << f.r.error;
+  f.r.Steps(250);
+  EXPECT_EQ(f.r.BoxCount(), 0u) << f.r.BoxText(0);
+  EXPECT_EQ(f.r.Var(1), 0);
+  EXPECT_EQ(f.r.Var(2), 3);
+  EXPECT_EQ(f.r.Var(3), 0x000600);  // 00:06:00 after a 4-second data track
+  EXPECT_EQ(f.r.Var(4), 0x000300);  // 00:03:00
+  EXPECT_EQ(f.r.Var(5), 0x000900);  // 00:09:00
+  EXPECT_EQ(f.r.Var(6), 0x000200);
+  EXPECT_EQ(f.r.Var(7), 0);  // beyond the table: zeros
+  EXPECT_EQ(f.r.Var(8), 0);
+  EXPECT_EQ(f.r.Var(9), 0);
+  EXPECT_EQ(f.r.Var(10), 1);
+  EXPECT_EQ(f.r.Var(11), 0);
+  EXPECT_EQ(f.r.Var(12), 1);
+  EXPECT_NE(f.r.Var(13), 0);   // track 5 does not exist
+  EXPECT_EQ(f.r.Var(14), -1);  // drive 30 refused
+  // 2 × 1.4 s = 175 ticks of sound: 440 Hz for 1 s, then 880 Hz for 0.4 s.
+  int last = f.LastLoudTick(1000);
+  EXPECT_GE(last, 174);
+  EXPECT_LE(last, 176);
+  auto crossings = [&](size_t tick) {
+    int n = 0;
+    for (size_t i = tick * kTick + 1; i < (tick + 10) * kTick; ++i) n += (f.out[2 * i - 2] < 0) != (f.out[2 * i] < 0);
+    return n;
+  };
+  EXPECT_NEAR(crossings(20), 440 * 2 * 0.16, 4);
+  EXPECT_NEAR(crossings(70), 880 * 2 * 0.16, 4);
+  EXPECT_NEAR(crossings(90), 440 * 2 * 0.16, 4);  // the second pass
+}
+
+}  // namespace
