@@ -48,7 +48,7 @@ void RunLoop(benchmark::State& state, const char* source) {
   Bench b(source);
   for (auto _ : state) {
     b.host.clock_ns += 16'000'000;
-    if (RunSlice(*b.e)) state.SkipWithError("the script stopped");
+    if (RunSlice(*b.e) != Flow::kNext) state.SkipWithError("the script stopped");
   }
   state.SetItemsProcessed(static_cast<int64_t>(b.e->script.exec.executed));
 }
@@ -100,7 +100,7 @@ void BM_ContinuousStep(benchmark::State& state) {
   // 0x0e8 is unassigned: here it yields, so the step ends after the loop.
   b.e->script.commands.handler[0x0e8] = [](Engine& en) {
     en.script.exec.pc += 4;
-    return 1;
+    return Flow::kYield;
   };
   for (auto _ : state) {
     b.host.clock_ns += 16'000'000;

@@ -143,7 +143,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         int ref = in.Byte() & 1;
         int d = in.Window();
         int32_t x = in.Coord(), y = in.Coord(), w = in.Coord(), h = in.Coord();
-        if (Cls(e, eff, c, ref, d, x, y, w, h, in.Byte() & 1) && RunMode(e) != 2) PushMode(e, 2);
+        if (Cls(e, eff, c, ref, d, x, y, w, h, in.Byte() & 1) && RunMode(e) != 2) static_cast<void>(PushMode(e, 2));
         break;
       }
       case 5: {
@@ -152,7 +152,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         int ref = in.Byte() & 1;
         int s = in.Window(), d = in.Window();
         int32_t sx = in.Coord(), sy = in.Coord(), w = in.Coord(), h = in.Coord(), dx = in.Coord(), dy = in.Coord();
-        if (CopyRect(e, eff, key, ref, s, sx, sy, w, h, d, dx, dy, in.Byte() & 1) && RunMode(e) != 3) PushMode(e, 3);
+        if (CopyRect(e, eff, key, ref, s, sx, sy, w, h, d, dx, dy, in.Byte() & 1) && RunMode(e) != 3)
+          static_cast<void>(PushMode(e, 3));
         break;
       }
       case 6:
@@ -222,7 +223,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         break;
       }
       default:
-        TogglePaletteWindow(e);
+        static_cast<void>(TogglePaletteWindow(e));
         break;
     }
   }

@@ -116,7 +116,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   SetCurrentText(e->script.exec, text, 0);
   for (int i = 0; i < kSlices && !e->runtime.stopping; ++i) {
     host.clock_ns += 16'000'000;
-    if (RunSlice(*e)) break;
+    if (RunSlice(*e) != Flow::kNext) break;
   }
 
   // The same bytes as a string to expand, in both modes, into a small buffer

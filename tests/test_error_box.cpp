@@ -36,7 +36,7 @@ TEST(ErrorBox, TextIsBoundedAndNeverAFormat) {
 TEST(ErrorBox, ScriptedAnswersAndHaltDuringBox) {
   TestEngine t;
   ResetModes(t.e);
-  PushMode(t.e, 4);
+  EXPECT_TRUE(PushMode(t.e, 4));
   // The box halts the engine in run mode 1 and the wait resumes afterwards.
   struct Probe : HeadlessHost {
     Engine* e = nullptr;
@@ -67,7 +67,7 @@ TEST(FatalStop, ShutdownRunsOnceAfterTheStepUnwinds) {
     FatalStop(e);
     EXPECT_EQ(e.runtime.shutdown_count, 0);  // nothing is freed under a running handler
     FatalStop(e);
-    return 1;
+    return Flow::kYield;
   });
   int code = t.host.RunMessageLoop(t.client);
   EXPECT_EQ(code, 0);

@@ -42,7 +42,7 @@ TEST(EventsInput, PageWaitKeys) {
     ScriptRun r;
     ASSERT_TRUE(r.Load(std::string("set_cancel_advance ") + (c.cancel_advance ? "1" : "0") + "\ndo\nloop 1\n"));
     r.Steps(1);
-    PushMode(r.e, 6);
+    EXPECT_TRUE(PushMode(r.e, 6));
     if (c.input == kKey)
       KeyDown(r.e, c.vk);
     else if (c.input == kPrimaryUp)
@@ -60,7 +60,7 @@ TEST(EventsInput, DebugHotkeysNeedShiftAndLeaveThePageWait) {
   ScriptRun r;
   ASSERT_TRUE(r.Load("do\nloop 1\n"));
   Engine& e = r.e;
-  PushMode(e, 6);
+  EXPECT_TRUE(PushMode(e, 6));
   e.log.last.clear();
   KeyDown(e, 'D');
   EXPECT_EQ(e.log.last, "");
@@ -104,7 +104,7 @@ TEST(EventsInput, KeyEventFilter) {
   EXPECT_EQ(r.Var(2), 2);
   EXPECT_EQ(r.Var(3), -1);  // read as a signed byte
   Engine& e = r.e;
-  PushMode(e, 6);
+  EXPECT_TRUE(PushMode(e, 6));
   // Filter 2: Return is swallowed on the way down and entered on the way up.
   KeyDown(e, kVkReturn);
   EXPECT_EQ(RunMode(e), 6);
@@ -177,7 +177,7 @@ TEST(EventsInput, PressAndReleaseTracking) {
     ASSERT_TRUE(r.Load("do\nloop 1\n"));
     r.e.script.events.hooks.select_mouse = RecordClick;
     r.e.runtime.click_on_press = c.click_on_press;
-    PushMode(r.e, 7);
+    EXPECT_TRUE(PushMode(r.e, 7));
     g_clicks.clear();
     for (const HostEvent& ev : c.events) MainWndProc(r.e, ev);
     EXPECT_EQ(g_clicks, c.reported) << c.name;
@@ -197,13 +197,13 @@ TEST(EventsInput, EntriesWhileABoxIsOpenWaitForItToClose) {
   )"));
   r.Steps(1);
   Engine& e = r.e;
-  PushMode(e, 1);
+  EXPECT_TRUE(PushMode(e, 1));
   KeyDown(e, kVkReturn);
   EXPECT_EQ(e.script.calls.soc_top, 0);
   EXPECT_EQ(e.script.events.deferred_count, 1);
   r.Steps(2);  // the box is still open: nothing runs
   EXPECT_EQ(r.Var(3), 0);
-  PopMode(e);
+  EXPECT_TRUE(PopMode(e));
   r.Steps(2);
   EXPECT_EQ(r.Var(3), 1);
   EXPECT_EQ(e.script.calls.soc_top, 0);
@@ -223,7 +223,7 @@ TEST(EventsInput, AWaitInterruptedByTheTimerEventStaysBelowIt) {
   RegisterRunModes(r.e);
   r.Steps(1);
   Engine& e = r.e;
-  PushMode(e, 4);
+  EXPECT_TRUE(PushMode(e, 4));
   e.runtime.wait_deadline = 0;  // already due
   e.script.events.timer_countdown = 0;
   r.Steps(1);
@@ -278,7 +278,7 @@ TEST(EventsInput, ResizingSetsTheGameZoomThatScriptsAndTheMouseSee) {
   // Client points are divided by the zoom; the right half of the doubled
   // window is still on the surface.
   e.script.events.hooks.select_mouse = RecordPoint;
-  PushMode(e, 7);
+  EXPECT_TRUE(PushMode(e, 7));
   g_points.clear();
   MainWndProc(e, Ev(HostEventKind::kMouseDown, kMouseLeft, 1000, 900));
   std::vector<std::pair<int, int>> want = {{500, 450}};

@@ -10,15 +10,15 @@ namespace {
 
 constexpr uint16_t kTestOp = 0x0e8;  // never assigned
 
-int YieldHandler(Engine& e) {
+Flow YieldHandler(Engine& e) {
   e.script.exec.pc += 4;
-  return 1;
+  return Flow::kYield;
 }
 
-int FaultThenContinue(Engine& e) {
+Flow FaultThenContinue(Engine& e) {
   ScriptFault(e, "test fault");
   e.script.exec.pc += 4;
-  return 0;
+  return Flow::kNext;
 }
 
 TEST(ExecDispatch, UndefinedOpcodeWarnsOnceAndContinues) {

@@ -98,13 +98,13 @@ TEST(GfxPalette, ApplyRefreshesEightBitWindows) {
 
 TEST(GfxPalette, PaletteWindowToggles) {
   GfxEngine g(400, 600);
-  EXPECT_EQ(TogglePaletteWindow(g.e), 0);
+  EXPECT_TRUE(TogglePaletteWindow(g.e));
   ASSERT_TRUE(WindowInUse(g.e, kPaletteWindow));
   EXPECT_EQ(*g.Px(kPaletteWindow, 15, 25), 2 * 16 + 1);
   EXPECT_EQ(g.Screen(240, 400), g.e.graphics.palette.current[0]);
   EXPECT_EQ(g.Screen(240 + 159, 400 + 159), 0xffffffu);
   ASSERT_TRUE(MoveSubWin(g.e, kPaletteWindow, 10, 20));
-  EXPECT_EQ(TogglePaletteWindow(g.e), 0);
+  EXPECT_TRUE(TogglePaletteWindow(g.e));
   EXPECT_FALSE(WindowInUse(g.e, kPaletteWindow));
   EXPECT_EQ(g.e.graphics.palette.window_x, 10);
   EXPECT_EQ(g.e.graphics.palette.window_y, 20);

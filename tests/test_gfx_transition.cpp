@@ -113,9 +113,9 @@ TEST_F(TransitionTest, ReplacedWindowEndsTransition) {
 // and resumes once the event script has returned.
 TEST_F(TransitionTest, EventDuringTransitionWaits) {
   RegisterTransitionModes(g.e, [](Engine& e) {
-    if (e.graphics.blit.copy.phase != 2) return 0;
-    PushMode(e, 0);
-    return 1;
+    if (e.graphics.blit.copy.phase != 2) return Flow::kNext;
+    EXPECT_TRUE(PushMode(e, 0));
+    return Flow::kYield;
   });
   ASSERT_EQ(CopyRect(g.e, 2, -1, 0, 2, 0, 0, 16, 12, 1, 0, 0, 1), 1);
   ASSERT_TRUE(PushMode(g.e, 3));
@@ -125,6 +125,6 @@ TEST_F(TransitionTest, EventDuringTransitionWaits) {
   EngineStep(g.e);  // the event enters
   EXPECT_EQ(RunMode(g.e), 0);
   EXPECT_EQ(g.e.graphics.blit.copy.phase, 2);
-  PopMode(g.e);  // return_event
+  EXPECT_TRUE(PopMode(g.e));  // return_event
   EXPECT_EQ(RunMode(g.e), 3);
 }

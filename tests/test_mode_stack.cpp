@@ -7,16 +7,16 @@
 TEST(ModeStack, PushPopKeepAndReset) {
   TestEngine t;
   ResetModes(t.e);
-  ASSERT_EQ(PushMode(t.e, 4), 1);
+  ASSERT_TRUE(PushMode(t.e, 4));
   EXPECT_EQ(RunMode(t.e), 4);
-  ASSERT_EQ(PushModeKeep(t.e, 6), 1);
+  ASSERT_TRUE(PushModeKeep(t.e, 6));
   EXPECT_EQ(RunMode(t.e), 4);  // takes effect only when the top is re-read
-  ASSERT_EQ(PushMode(t.e, 5), 1);
-  ASSERT_EQ(PopModes(t.e, 2), 1);
+  ASSERT_TRUE(PushMode(t.e, 5));
+  ASSERT_TRUE(PopModes(t.e, 2));
   EXPECT_EQ(RunMode(t.e), 4);
-  ASSERT_EQ(PopMode(t.e), 1);
+  ASSERT_TRUE(PopMode(t.e));
   EXPECT_EQ(RunMode(t.e), 0);
-  PushMode(t.e, 7);
+  EXPECT_TRUE(PushMode(t.e, 7));
   ResetModes(t.e);
   EXPECT_EQ(t.e.runtime.modes.top, 0);
   EXPECT_EQ(RunMode(t.e), 0);

@@ -136,7 +136,7 @@ TEST(SaveGame, LoadGameHandsOverToTheRuntime) {
   ASSERT_TRUE(f.r.Load("SetSaveGame2\nsave_game2 \"G.DAT\"\nload_game \"G.DAT\"\n")) << f.r.error;
   f.e.storage.finish_load_game = [](Engine& e) {
     e.script.vars.table[1] = e.storage.has_snapshot ? 2 : 1;
-    return -1;
+    return false;
   };
   f.r.Steps(1);
   EXPECT_EQ(f.r.Var(1), 2);  // the hook ran; resetting the snapshot is its business

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "script/flow.h"
+
 struct Engine;
 struct Surface;
 
@@ -61,8 +63,8 @@ void KeyCopyRow8(uint8_t* dst, const uint8_t* src, int32_t n, uint8_t key);  // 
 // Stepped transitions: the reset of the family and the run-mode handlers.
 void ResetBlitState(Engine& e);
 void ResetTransitionPatterns(Engine& e);
-int ClsStep(Engine& e);
-int CopyStep(Engine& e);
+Flow ClsStep(Engine& e);
+Flow CopyStep(Engine& e);
 // Installs the handlers of run modes 2 and 3: the engine tick of a waiting
-// mode (non-zero: the step ends now), then ClsStep or CopyStep.
-void RegisterTransitionModes(Engine& e, int (*tick_for_wait)(Engine&));
+// mode (anything but kNext ends the step), then ClsStep or CopyStep.
+void RegisterTransitionModes(Engine& e, Flow (*tick_for_wait)(Engine&));

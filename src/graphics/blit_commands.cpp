@@ -8,39 +8,39 @@
 namespace {
 
 template <int kColorref, int kRefresh>
-int ClsCommand(Engine& e) {
+Flow ClsCommand(Engine& e) {
   int32_t v[7];
-  if (!ReadGfxExprs(e, v, 7)) return -1;
+  if (!ReadGfxExprs(e, v, 7)) return Flow::kStop;
   if (Cls(e, v[0], v[1], kColorref, v[2], v[3], v[4], v[5], v[6], kRefresh)) {
-    if (!PushMode(e, 2)) return -1;
-    return 1;
+    if (!PushMode(e, 2)) return Flow::kStop;
+    return Flow::kYield;
   }
-  return 0;
+  return Flow::kNext;
 }
 
 template <int kColorref, int kRefresh>
-int CopyCommand(Engine& e) {
+Flow CopyCommand(Engine& e) {
   int32_t v[10];
-  if (!ReadGfxExprs(e, v, 10)) return -1;
+  if (!ReadGfxExprs(e, v, 10)) return Flow::kStop;
   if (CopyRect(e, v[0], v[1], kColorref, v[2], v[3], v[4], v[5], v[6], v[7], v[8], v[9], kRefresh)) {
-    if (!PushMode(e, 3)) return -1;
-    return 1;
+    if (!PushMode(e, 3)) return Flow::kStop;
+    return Flow::kYield;
   }
-  return 0;
+  return Flow::kNext;
 }
 
-int CmdRefreshRect(Engine& e) {
+Flow CmdRefreshRect(Engine& e) {
   int32_t v[5];
-  if (!ReadGfxExprs(e, v, 5)) return -1;
+  if (!ReadGfxExprs(e, v, 5)) return Flow::kStop;
   RefreshRect(e, v[0], v[1], v[2], v[3], v[4]);
-  return 0;
+  return Flow::kNext;
 }
 
-int CmdLine(Engine& e) {
+Flow CmdLine(Engine& e) {
   int32_t v[6];
-  if (!ReadGfxExprs(e, v, 6)) return -1;
+  if (!ReadGfxExprs(e, v, 6)) return Flow::kStop;
   DrawLine(e, v[0], v[1], v[2], v[3], v[4], v[5]);
-  return 0;
+  return Flow::kNext;
 }
 
 }  // namespace

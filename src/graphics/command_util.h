@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "runtime/engine.h"
+#include "script/fault.h"
 #include "script/operands.h"
 
 // Steps over the instruction header and reads n expression operands.
@@ -13,5 +14,3 @@ inline bool ReadGfxExprs(Engine& e, int32_t* v, int n) {
   for (int i = 0; i < n && !e.script.exec.fault; ++i) v[i] = EvalExpr(e);
   return !e.script.exec.fault;
 }
-
-inline bool GfxFaulted(const Engine& e) { return e.script.exec.fault; }

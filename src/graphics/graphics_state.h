@@ -6,6 +6,8 @@
 #include <memory>
 #include <vector>
 
+#include "script/flow.h"
+
 struct Engine;
 
 constexpr int kWindowCount = 261;
@@ -163,5 +165,5 @@ struct GraphicsState {
   PaletteState palette;
   BlitState blit;
   Compositor screen;
-  int (*engine_tick)(Engine&) = nullptr;  // before each transition step; non-zero ends the step
+  Flow (*engine_tick)(Engine&) = nullptr;  // before each transition step; anything but kNext ends the step
 };

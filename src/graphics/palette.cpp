@@ -102,17 +102,17 @@ void SetPaletteEntry(Engine& e, int64_t index, uint32_t value) {
 }
 
 // A negative step moves towards the target like a positive one.
-int PaletteFadeStep(Engine& e) {
+bool PaletteFadeStep(Engine& e) {
   int64_t level = LevelVar(e, kVarPaletteLevel);
   int64_t target = LevelVar(e, kVarPaletteTarget);
   int64_t step = LevelVar(e, kVarPaletteStep);
-  if (level == target || step == 0) return 1;
+  if (level == target || step == 0) return true;
   if (step < 0) step = -step;
   level = level < target ? std::min(level + step, target) : std::max(level - step, target);
   SetLevelVar(e, kVarPaletteLevel, static_cast<int32_t>(level));
   ApplyPaletteLevel(e);
   ApplyPalette(e);
-  return 1;
+  return true;
 }
 
 bool PaletteFadeDone(Engine& e) {
@@ -127,12 +127,12 @@ void ApplyPaletteIfPending(Engine& e) {
   ApplyPalette(e);
 }
 
-int TogglePaletteWindow(Engine& e) {
+bool TogglePaletteWindow(Engine& e) {
   GraphicsState& g = e.graphics;
   if (WindowInUse(e, kPaletteWindow)) {
     GetWindowClientPos(e, kPaletteWindow, &g.palette.window_x, &g.palette.window_y);
     DestroySubWin(e, kPaletteWindow);
-    return 0;
+    return true;
   }
   SubWin& w = g.windows[kPaletteWindow];
   w.type = 1;
@@ -143,12 +143,12 @@ int TogglePaletteWindow(Engine& e) {
       !CreateDIB(e, kPaletteWindow, g.palette.current, 8)) {
     ErrorBox(e, "palette window の初期化に失敗しました", kBoxOk | kBoxIconWarning);
     FatalStop(e);
-    return -1;
+    return false;
   }
   for (int j = 0; j < 16; ++j) {
     for (int k = 0; k < 16; ++k) Cls(e, 0, 16 * j + k, 0, kPaletteWindow, 10 * k, 10 * j, 10, 10, 1);
   }
-  return 0;
+  return true;
 }
 
 void RealizeForWindow(Engine& e, int n) {

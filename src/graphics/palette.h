@@ -23,8 +23,8 @@ void ApplyPalette(Engine& e);
 void ApplyPaletteLevel(Engine& e);
 // Stores base colour `index` (0x00RRGGBB); indexes outside 0-255 are ignored.
 void SetPaletteEntry(Engine& e, int64_t index, uint32_t value);
-// One tick of the automatic fade. Returns 1 (a step of the engine tick).
-int PaletteFadeStep(Engine& e);
+// One tick of the automatic fade. Always true (a step of the engine tick).
+bool PaletteFadeStep(Engine& e);
 bool PaletteFadeDone(Engine& e);
 // The palette-applied-later flag: set after a resize or a display change,
 // honoured by the next engine step.
@@ -32,9 +32,9 @@ void SetPaletteApplyLater(Engine& e);
 void ApplyPaletteIfPending(Engine& e);
 // The level mix of one channel value v towards fade byte ck with strength d.
 uint8_t LevelMix(uint8_t v, uint8_t ck, int32_t d);
-// The palette window (debug key Shift+P): created or destroyed. 0, or -1
-// after the fatal stop.
-int TogglePaletteWindow(Engine& e);
+// The palette window (debug key Shift+P): created or destroyed. False after
+// the fatal stop.
+[[nodiscard]] bool TogglePaletteWindow(Engine& e);
 // The window shows its surface again with the present palette (the
 // invalidation after a realisation).
 void RealizeForWindow(Engine& e, int n);

@@ -21,116 +21,116 @@ uint32_t Rgb(int32_t r, int32_t g, int32_t b) {
   return (static_cast<uint32_t>(r) << 16) | (static_cast<uint32_t>(g) << 8) | static_cast<uint32_t>(b);
 }
 
-int CmdApplyPalette(Engine& e) {
+Flow CmdApplyPalette(Engine& e) {
   StepHeader(e);
   ApplyPalette(e);
-  return 0;
+  return Flow::kNext;
 }
 
 template <bool kApply>
-int PaletteRgb(Engine& e) {
+Flow PaletteRgb(Engine& e) {
   int32_t v[4];
-  if (!ReadGfxExprs(e, v, 4)) return -1;
+  if (!ReadGfxExprs(e, v, 4)) return Flow::kStop;
   SetPaletteEntry(e, v[0], Rgb(v[1], v[2], v[3]));
   if (kApply) ApplyUnlessBatched(e);
-  return 0;
+  return Flow::kNext;
 }
 
 template <bool kApply>
-int PaletteColorref(Engine& e) {
+Flow PaletteColorref(Engine& e) {
   int32_t v[2];
-  if (!ReadGfxExprs(e, v, 2)) return -1;
+  if (!ReadGfxExprs(e, v, 2)) return Flow::kStop;
   SetPaletteEntry(e, v[0], SwapRedBlue(static_cast<uint32_t>(v[1])));
   if (kApply) ApplyUnlessBatched(e);
-  return 0;
+  return Flow::kNext;
 }
 
-int CmdSetPaletteLevel(Engine& e) {
+Flow CmdSetPaletteLevel(Engine& e) {
   int32_t v[1];
-  if (!ReadGfxExprs(e, v, 1)) return -1;
+  if (!ReadGfxExprs(e, v, 1)) return Flow::kStop;
   SetVar(e, kVarPaletteLevel, v[0]);
-  if (GfxFaulted(e)) return -1;
+  if (Faulted(e)) return Flow::kStop;
   ApplyPaletteLevel(e);
   ApplyUnlessBatched(e);
-  return 0;
+  return Flow::kNext;
 }
 
-int CmdWaitPaletteFade(Engine& e) {
+Flow CmdWaitPaletteFade(Engine& e) {
   ExecState& x = e.script.exec;
   if (!PaletteFadeDone(e)) {
     x.pc = x.instr;
-    return 1;
+    return Flow::kYield;
   }
   x.pc = x.instr + x.isize;
   ApplyUnlessBatched(e);
-  return 1;
+  return Flow::kYield;
 }
 
-int CmdGetPaletteRgb(Engine& e) {
+Flow CmdGetPaletteRgb(Engine& e) {
   StepHeader(e);
   int32_t r = EvalVarRef(e), g = EvalVarRef(e), b = EvalVarRef(e);
   int32_t i = EvalExpr(e);
-  if (GfxFaulted(e)) return -1;
-  if (i < 0 || i > 255) return 0;
+  if (Faulted(e)) return Flow::kStop;
+  if (i < 0 || i > 255) return Flow::kNext;
   uint32_t c = e.graphics.palette.base[i];
   SetVar(e, r, static_cast<int32_t>((c >> 16) & 0xff));
   SetVar(e, g, static_cast<int32_t>((c >> 8) & 0xff));
   SetVar(e, b, static_cast<int32_t>(c & 0xff));
-  return GfxFaulted(e) ? -1 : 0;
+  return Flow::kNext;
 }
 
-int CmdGetPaletteColorref(Engine& e) {
+Flow CmdGetPaletteColorref(Engine& e) {
   StepHeader(e);
   int32_t v = EvalVarRef(e);
   int32_t i = EvalExpr(e);
-  if (GfxFaulted(e)) return -1;
-  if (i < 0 || i > 255) return 0;
+  if (Faulted(e)) return Flow::kStop;
+  if (i < 0 || i > 255) return Flow::kNext;
   SetVar(e, v, static_cast<int32_t>(SwapRedBlue(e.graphics.palette.base[i])));
-  return GfxFaulted(e) ? -1 : 0;
+  return Flow::kNext;
 }
 
-int CmdSetPaletteFlag(Engine& e) {
+Flow CmdSetPaletteFlag(Engine& e) {
   int32_t v[2];
-  if (!ReadGfxExprs(e, v, 2)) return -1;
+  if (!ReadGfxExprs(e, v, 2)) return Flow::kStop;
   if (v[0] >= 0 && v[0] <= 255) e.graphics.palette.fade_flags[v[0]] = static_cast<uint8_t>(v[1]);
-  return 0;
+  return Flow::kNext;
 }
 
-int CmdGetPaletteFlag(Engine& e) {
+Flow CmdGetPaletteFlag(Engine& e) {
   StepHeader(e);
   int32_t v = EvalVarRef(e);
   int32_t i = EvalExpr(e);
-  if (GfxFaulted(e)) return -1;
-  if (i < 0 || i > 255) return 0;
+  if (Faulted(e)) return Flow::kStop;
+  if (i < 0 || i > 255) return Flow::kNext;
   SetVar(e, v, static_cast<int8_t>(e.graphics.palette.fade_flags[i]));
-  return GfxFaulted(e) ? -1 : 0;
+  return Flow::kNext;
 }
 
 // Entries past 255 are ignored, so the loop ends there.
 template <bool kApply>
-int PaletteVars(Engine& e) {
+Flow PaletteVars(Engine& e) {
   int32_t v[3];
-  if (!ReadGfxExprs(e, v, 3)) return -1;
+  if (!ReadGfxExprs(e, v, 3)) return Flow::kStop;
   for (int64_t k = 0; k < v[2] && int64_t{v[0]} + k <= 255; ++k) {
     int64_t i = int64_t{v[0]} + k;
     int32_t c = GetVar(e, int64_t{v[1]} + k);
-    if (GfxFaulted(e)) return -1;
+    if (Faulted(e)) return Flow::kStop;
     SetPaletteEntry(e, i, SwapRedBlue(static_cast<uint32_t>(c)));
   }
   if (kApply) ApplyUnlessBatched(e);
-  return 0;
+  return Flow::kNext;
 }
 
-int CmdGetPaletteVars(Engine& e) {
+Flow CmdGetPaletteVars(Engine& e) {
   int32_t v[3];
-  if (!ReadGfxExprs(e, v, 3)) return -1;
+  if (!ReadGfxExprs(e, v, 3)) return Flow::kStop;
   for (int64_t k = 0; k < v[2] && int64_t{v[1]} + k <= 255; ++k) {
     int64_t i = int64_t{v[1]} + k;
     if (i < 0) continue;
     SetVar(e, int64_t{v[0]} + k, static_cast<int32_t>(SwapRedBlue(e.graphics.palette.base[i])));
-    if (GfxFaulted(e)) return -1;
+    if (Faulted(e)) return Flow::kStop;
   }
-  return 0;
+  return Flow::kNext;
 }
 
 }  // namespace

@@ -49,9 +49,10 @@ int32_t TransitionWait(Engine& e) {
   return t.size() > kVarTransitionWait ? t[kVarTransitionWait] : 0;
 }
 
-void EndTransition(Engine& e, Transition& t) {
+// False after an underflow, which has stopped the program.
+bool EndTransition(Engine& e, Transition& t) {
   t.phase = 0;
-  PopMode(e);
+  return PopMode(e);
 }
 
 void DrawClsPhase(Engine& e, Transition& t, Surface& s) {
@@ -98,61 +99,59 @@ void ResetBlitState(Engine& e) {
   e.graphics.blit.copy = Transition{};
 }
 
-int ClsStep(Engine& e) {
+Flow ClsStep(Engine& e) {
   Transition& t = e.graphics.blit.cls;
-  if (++t.ticks <= TransitionWait(e)) return 0;
+  if (++t.ticks <= TransitionWait(e)) return Flow::kNext;
   t.ticks = 0;
   Surface* s = WinSurface(e, t.dst);
   if (!s || s->id != t.dst_id) {
-    EndTransition(e, t);
-    return 0;
+    return EndTransition(e, t) ? Flow::kNext : Flow::kStop;
   }
   DrawClsPhase(e, t, *s);
   int last = t.effect == 1 ? 8 : 9;
   bool done = t.phase >= last;
   ++t.phase;
   RepaintRect(e, t.dst, t.dx, t.dy, t.w, t.h);
-  if (done) EndTransition(e, t);
-  return 0;
+  if (done && !EndTransition(e, t)) return Flow::kStop;
+  return Flow::kNext;
 }
 
-int CopyStep(Engine& e) {
+Flow CopyStep(Engine& e) {
   Transition& t = e.graphics.blit.copy;
-  if (++t.ticks <= TransitionWait(e)) return 0;
+  if (++t.ticks <= TransitionWait(e)) return Flow::kNext;
   t.ticks = 0;
   Surface* d = WinSurface(e, t.dst);
   Surface* s = WinSurface(e, t.src);
   if (!d || d->id != t.dst_id || !s || s->id != t.src_id) {
-    EndTransition(e, t);
-    return 0;
+    return EndTransition(e, t) ? Flow::kNext : Flow::kStop;
   }
   DrawCopyPhase(e, t, *s, *d);
   bool done = t.phase >= 9;
   ++t.phase;
   RepaintRect(e, t.dst, t.dx, t.dy, t.w, t.h);
-  if (done) EndTransition(e, t);
-  return 0;
+  if (done && !EndTransition(e, t)) return Flow::kStop;
+  return Flow::kNext;
 }
 
 namespace {
 
 // The tick may stop the program or enter an event whose run mode 0 now lies
 // on top; the transition then waits for the next step with its own mode.
-int ClsMode(Engine& e) {
+Flow ClsMode(Engine& e) {
   auto tick = e.graphics.engine_tick;
-  if (tick && tick(e)) return 1;
-  return RunMode(e) == 2 ? ClsStep(e) : 0;
+  if (Flow f = tick ? tick(e) : Flow::kNext; f != Flow::kNext) return f;
+  return RunMode(e) == 2 ? ClsStep(e) : Flow::kNext;
 }
 
-int CopyMode(Engine& e) {
+Flow CopyMode(Engine& e) {
   auto tick = e.graphics.engine_tick;
-  if (tick && tick(e)) return 1;
-  return RunMode(e) == 3 ? CopyStep(e) : 0;
+  if (Flow f = tick ? tick(e) : Flow::kNext; f != Flow::kNext) return f;
+  return RunMode(e) == 3 ? CopyStep(e) : Flow::kNext;
 }
 
 }  // namespace
 
-void RegisterTransitionModes(Engine& e, int (*tick_for_wait)(Engine&)) {
+void RegisterTransitionModes(Engine& e, Flow (*tick_for_wait)(Engine&)) {
   e.graphics.engine_tick = tick_for_wait;
   SetRunModeHandler(e, 2, ClsMode);
   SetRunModeHandler(e, 3, CopyMode);

@@ -13,96 +13,96 @@ namespace {
 
 const char kMsgCreateFailed[] = "初期化に失敗しました(create_window)";
 
-int CmdCreateWindow(Engine& e) {
+Flow CmdCreateWindow(Engine& e) {
   int32_t v[8];
-  if (!ReadGfxExprs(e, v, 8)) return -1;
+  if (!ReadGfxExprs(e, v, 8)) return Flow::kStop;
   auto u = [](int32_t x) { return static_cast<uint32_t>(x); };
-  return create_window(e, v[0], u(v[1]), 0, v[2], v[3], v[4], v[5], u(v[6]), u(v[7])) ? 0 : -1;
+  return create_window(e, v[0], u(v[1]), 0, v[2], v[3], v[4], v[5], u(v[6]), u(v[7])) ? Flow::kNext : Flow::kStop;
 }
 
-int CmdCreateWindowZ(Engine& e) {
+Flow CmdCreateWindowZ(Engine& e) {
   int32_t v[9];
-  if (!ReadGfxExprs(e, v, 9)) return -1;
+  if (!ReadGfxExprs(e, v, 9)) return Flow::kStop;
   auto u = [](int32_t x) { return static_cast<uint32_t>(x); };
-  return create_window(e, v[0], u(v[1]), u(v[2]), v[3], v[4], v[5], v[6], u(v[7]), u(v[8])) ? 0 : -1;
+  return create_window(e, v[0], u(v[1]), u(v[2]), v[3], v[4], v[5], v[6], u(v[7]), u(v[8])) ? Flow::kNext : Flow::kStop;
 }
 
-int CmdDestroyWindow(Engine& e) {
+Flow CmdDestroyWindow(Engine& e) {
   int32_t v[1];
-  if (!ReadGfxExprs(e, v, 1)) return -1;
+  if (!ReadGfxExprs(e, v, 1)) return Flow::kStop;
   destroy_window(e, v[0]);
-  return 0;
+  return Flow::kNext;
 }
 
-int CmdSetWindowColor(Engine& e) {
+Flow CmdSetWindowColor(Engine& e) {
   int32_t v[2];
-  if (!ReadGfxExprs(e, v, 2)) return -1;
-  if (!Win(e, v[0])) return 0;
+  if (!ReadGfxExprs(e, v, 2)) return Flow::kStop;
+  if (!Win(e, v[0])) return Flow::kNext;
   if (!CreateDIB(e, v[0], e.graphics.palette.current, v[1])) {
     ErrorBox(e, kMsgCreateFailed, kBoxOk | kBoxIconWarning);
     FatalStop(e);
-    return -1;
+    return Flow::kStop;
   }
-  return 0;
+  return Flow::kNext;
 }
 
-int CmdChangeWindow(Engine& e) {
+Flow CmdChangeWindow(Engine& e) {
   int32_t v[2];
-  if (!ReadGfxExprs(e, v, 2)) return -1;
-  return change_window(e, v[0], v[1]) ? 0 : -1;
+  if (!ReadGfxExprs(e, v, 2)) return Flow::kStop;
+  return change_window(e, v[0], v[1]) ? Flow::kNext : Flow::kStop;
 }
 
-int CmdSetSelectColor(Engine& e) {
+Flow CmdSetSelectColor(Engine& e) {
   int32_t v[1];
-  if (!ReadGfxExprs(e, v, 1)) return -1;
+  if (!ReadGfxExprs(e, v, 1)) return Flow::kStop;
   if (!CreateSelectSurfaces(e, v[0])) {
     FatalStop(e);
-    return -1;
+    return Flow::kStop;
   }
-  return 0;
+  return Flow::kNext;
 }
 
-int CmdSetTextArea(Engine& e) {
+Flow CmdSetTextArea(Engine& e) {
   int32_t v[5];
-  if (!ReadGfxExprs(e, v, 5)) return -1;
+  if (!ReadGfxExprs(e, v, 5)) return Flow::kStop;
   SetTextArea(e, v[0], v[1], v[2], v[3], v[4]);
-  return 0;
+  return Flow::kNext;
 }
 
-int CmdTextHome(Engine& e) {
+Flow CmdTextHome(Engine& e) {
   int32_t v[1];
-  if (!ReadGfxExprs(e, v, 1)) return -1;
+  if (!ReadGfxExprs(e, v, 1)) return Flow::kStop;
   TextHome(e, v[0]);
-  return 0;
+  return Flow::kNext;
 }
 
-int CmdClearTextArea(Engine& e) {
+Flow CmdClearTextArea(Engine& e) {
   int32_t v[1];
-  if (!ReadGfxExprs(e, v, 1)) return -1;
+  if (!ReadGfxExprs(e, v, 1)) return Flow::kStop;
   ClearTextArea(e, v[0]);
-  return 0;
+  return Flow::kNext;
 }
 
-int CmdClearTextHome(Engine& e) {
+Flow CmdClearTextHome(Engine& e) {
   int32_t v[1];
-  if (!ReadGfxExprs(e, v, 1)) return -1;
+  if (!ReadGfxExprs(e, v, 1)) return Flow::kStop;
   TextHome(e, v[0]);
   ClearTextArea(e, v[0]);
-  return 0;
+  return Flow::kNext;
 }
 
-int CmdMoveTextArea(Engine& e) {
+Flow CmdMoveTextArea(Engine& e) {
   int32_t v[3];
-  if (!ReadGfxExprs(e, v, 3)) return -1;
+  if (!ReadGfxExprs(e, v, 3)) return Flow::kStop;
   MoveTextArea(e, v[0], v[1], v[2]);
-  return 0;
+  return Flow::kNext;
 }
 
-int CmdMakeUserGlyphs(Engine& e) {
+Flow CmdMakeUserGlyphs(Engine& e) {
   int32_t v[1];
-  if (!ReadGfxExprs(e, v, 1)) return -1;
+  if (!ReadGfxExprs(e, v, 1)) return Flow::kStop;
   MakeUserGlyphs(e, v[0]);
-  return 0;
+  return Flow::kNext;
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "platform/logger.h"
 #include "runtime/engine.h"
 #include "runtime/mode_stack.h"
+#include "script/fault.h"
 #include "script/operands.h"
 #include "storage/storage_state.h"
 
@@ -21,8 +22,6 @@ constexpr int32_t kCdErrorNotReady = 276;    // no tracks: no disc in the drive
 constexpr int32_t kCdErrorOutOfRange = 282;  // a position outside the disc
 
 namespace {
-
-bool Faulted(const Engine& e) { return e.script.exec.fault; }
 
 std::string Lower(std::string s) {
   for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -183,12 +182,12 @@ void CdNotifyEnd(Engine& e, bool final) {
   cd.play_id = 0;
 }
 
-int CmdCdPlay(Engine& e) {
+Flow CmdCdPlay(Engine& e) {
   StepHeader(e);
   int32_t r = EvalVarRef(e);
   int32_t v[9];
   for (int32_t& x : v) x = EvalExpr(e);
-  if (Faulted(e)) return -1;
+  if (Faulted(e)) return Flow::kStop;
   auto tmsf = [](int32_t t, int32_t m, int32_t s, int32_t f) {
     return (uint32_t(t) & 0xFF) | (uint32_t(m) & 0xFF) << 8 | (uint32_t(s) & 0xFF) << 16 | (uint32_t(f) & 0xFF) << 24;
   };
@@ -198,33 +197,32 @@ int CmdCdPlay(Engine& e) {
   cd.to = to;
   cd.repeat = v[8];
   SetVar(e, r, CdPlay(e));
-  return Faulted(e) ? -1 : 0;
+  return Flow::kNext;
 }
 
-int CmdCdStop(Engine& e) {
+Flow CmdCdStop(Engine& e) {
   StepHeader(e);
   CdStop(e);
-  return 0;
+  return Flow::kNext;
 }
 
-int CmdCdWait(Engine& e) {
+Flow CmdCdWait(Engine& e) {
   StepHeader(e);
-  PushMode(e, 9);
-  return 1;
+  return PushMode(e, 9) ? Flow::kYield : Flow::kStop;
 }
 
-int CmdCdGetPlaying(Engine& e) {
+Flow CmdCdGetPlaying(Engine& e) {
   StepHeader(e);
   int32_t r = EvalVarRef(e);
-  if (Faulted(e)) return -1;
+  if (Faulted(e)) return Flow::kStop;
   SetVar(e, r, e.media.cd.playing);
-  return Faulted(e) ? -1 : 0;
+  return Flow::kNext;
 }
 
 // cdda/avi library sub-commands (the header and sub byte already read).
-int CmdGetCddaToc(Engine& e) {
+Flow CmdGetCddaToc(Engine& e) {
   int32_t r = EvalVarRef(e);
-  if (Faulted(e)) return -1;
+  if (Faulted(e)) return Flow::kStop;
   CdState& cd = e.media.cd;
   cd.layout_scanned = false;  // a new read looks at the files again
   ScanLayout(e);
@@ -237,61 +235,62 @@ int CmdGetCddaToc(Engine& e) {
     cd.toc = BuildCdToc(lengths);
   }
   SetVar(e, r, result);
-  return Faulted(e) ? -1 : 0;
+  return Faulted(e) ? Flow::kStop : Flow::kNext;
 }
 
-int CmdGetCddaTrackCount(Engine& e) {
+Flow CmdGetCddaTrackCount(Engine& e) {
   int32_t r = EvalVarRef(e);
-  if (Faulted(e)) return -1;
+  if (Faulted(e)) return Flow::kStop;
   SetVar(e, r, static_cast<int32_t>(e.media.cd.toc.size()));
-  return Faulted(e) ? -1 : 0;
+  return Faulted(e) ? Flow::kStop : Flow::kNext;
 }
 
 // Beyond the tracks that exist the table reads as zeros.
-int CmdGetCddaTrack(Engine& e) {
+Flow CmdGetCddaTrack(Engine& e) {
   int32_t start = EvalVarRef(e);
   int32_t length = EvalVarRef(e);
   int32_t track = EvalExpr(e);
-  if (Faulted(e)) return -1;
+  if (Faulted(e)) return Flow::kStop;
   const auto& toc = e.media.cd.toc;
   bool in = track >= 1 && static_cast<size_t>(track) <= toc.size();
   SetVar(e, start, in ? static_cast<int32_t>(toc[track - 1].start_msf) : 0);
   SetVar(e, length, in ? static_cast<int32_t>(toc[track - 1].length_msf) : 0);
-  return Faulted(e) ? -1 : 0;
+  return Faulted(e) ? Flow::kStop : Flow::kNext;
 }
 
-int CmdSelectCddaDrive(Engine& e) {
+Flow CmdSelectCddaDrive(Engine& e) {
   int32_t ok = EvalVarRef(e);
   int32_t drive = EvalVarRef(e);
   int32_t current = EvalExpr(e);
-  if (Faulted(e)) return -1;
+  if (Faulted(e)) return Flow::kStop;
   int32_t chosen = current;
   // Without a dialog the answer is Cancel, as a headless run gives.
   bool pressed_ok = false;
   if (e.media.drive_dialog) {
-    PushModeKeep(e, 1);
+    // An overflow has stopped the program; the dialog still answers.
+    const bool halted = PushModeKeep(e, 1);
     pressed_ok = e.media.drive_dialog(e, current, &chosen);
-    PopMode(e);
+    if (halted) static_cast<void>(PopMode(e));
   }
   SetVar(e, ok, pressed_ok ? 1 : 0);
   if (pressed_ok) SetVar(e, drive, chosen);
-  return Faulted(e) ? -1 : 1;
+  return Faulted(e) ? Flow::kStop : Flow::kYield;
 }
 
-int CmdGetCddaDrive(Engine& e) {
+Flow CmdGetCddaDrive(Engine& e) {
   int32_t r = EvalVarRef(e);
-  if (Faulted(e)) return -1;
+  if (Faulted(e)) return Flow::kStop;
   SetVar(e, r, e.media.cd.drive);
-  return Faulted(e) ? -1 : 0;
+  return Faulted(e) ? Flow::kStop : Flow::kNext;
 }
 
 // Drives outside -1 .. 25 (A: to Z:) are refused.
-int CmdSetCddaDrive(Engine& e) {
+Flow CmdSetCddaDrive(Engine& e) {
   int32_t n = EvalExpr(e);
-  if (Faulted(e)) return -1;
-  if (n < -1 || n > 25) return 0;
+  if (Faulted(e)) return Flow::kStop;
+  if (n < -1 || n > 25) return Flow::kNext;
   CdStop(e);
   e.media.cd.drive = n;
   e.media.cd.layout_scanned = false;
-  return 0;
+  return Flow::kNext;
 }

@@ -81,11 +81,11 @@ void OnPlayEnded(Engine& e, const MixerEvent& ev) {
 
 }  // namespace
 
-int MediaTick(Engine& e) {
+bool MediaTick(Engine& e) {
   for (int ch = 0; ch < kVolChannels; ++ch) FadeStep(e, ch);
   MediaState& m = e.media;
   // A run that records its sound records every tick, silent ones too.
-  if (!m.mixer && !m.capture) return 1;
+  if (!m.mixer && !m.capture) return true;
   MediaMixer(e);
   if (m.render_on_tick) {
     std::vector<int16_t> block(kMixFramesPerTick * 2);
@@ -93,7 +93,7 @@ int MediaTick(Engine& e) {
     if (m.capture) m.capture->insert(m.capture->end(), block.begin(), block.end());
   }
   for (const MixerEvent& ev : m.mixer->TakeEvents()) OnPlayEnded(e, ev);
-  return 1;
+  return true;
 }
 
 void MediaShutdown(Engine& e) {
@@ -106,8 +106,8 @@ void MediaShutdown(Engine& e) {
   m.cd.toc.clear();
 }
 
-int RunModeCdWait(Engine& e) {
-  if (TickForWait(e)) return 1;
-  if (!e.media.cd.playing) PopMode(e);
-  return 0;
+Flow RunModeCdWait(Engine& e) {
+  if (Flow f = TickForWait(e); f != Flow::kNext) return f;
+  if (!e.media.cd.playing && !PopMode(e)) return Flow::kStop;
+  return Flow::kNext;
 }

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "script/flow.h"
+
 struct Engine;
 struct CommandTable;
 
@@ -12,8 +14,8 @@ class Mixer;
 Mixer& MediaMixer(Engine& e);
 
 // Every tick: fades, then (headless) one tick of output, then the end
-// notifications of plays that finished. 1, or 0 when the program stops.
-int MediaTick(Engine& e);
+// notifications of plays that finished. False when the program stops.
+[[nodiscard]] bool MediaTick(Engine& e);
 // The gains from the channels' volumes, as activation allows.
 void ApplyVolumes(Engine& e);
 void MediaOnActivate(Engine& e, bool active);
@@ -24,6 +26,6 @@ void StopMidi(Engine& e);
 int32_t CdStop(Engine& e);
 
 // Run mode 9: the script waits until the CD play has ended.
-int RunModeCdWait(Engine& e);
+Flow RunModeCdWait(Engine& e);
 
 void RegisterMediaCommands(CommandTable& t);

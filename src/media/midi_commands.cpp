@@ -9,13 +9,12 @@
 #include "runtime/engine.h"
 #include "runtime/error_box.h"
 #include "script/expand.h"
+#include "script/fault.h"
 #include "script/operands.h"
 #include "storage/file_access.h"
 #include "storage/storage_state.h"
 
 namespace {
-
-bool Faulted(const Engine& e) { return e.script.exec.fault; }
 
 // The SoundFont: --soundfont or the configuration, one in the game's
 // directory, then the system's.
@@ -75,8 +74,8 @@ void StartSequencer(Engine& e) {
   s.playing = 1;
 }
 
-// 1 when the file was found (a play error is silent), 0 when not.
-int PlayMciMidiFile(Engine& e, const char* name, int32_t repeat) {
+// Whether the file was found (a play error is silent).
+bool PlayMciMidiFile(Engine& e, const char* name, int32_t repeat) {
   DiskFileSystem& fs = Files(e);
   std::string path;
   bool found = false;
@@ -94,11 +93,11 @@ int PlayMciMidiFile(Engine& e, const char* name, int32_t repeat) {
     }
     try_name(name);
   }
-  if (!found) return 0;
+  if (!found) return false;
   e.media.midi.repeat = repeat;
   e.media.midi.path = path;
   StartSequencer(e);
-  return 1;
+  return true;
 }
 
 }  // namespace
@@ -121,32 +120,32 @@ void MidiNotifyEnd(Engine& e, bool final) {
   s.play_id = 0;
 }
 
-int CmdPlayMidi(Engine& e) {
+Flow CmdPlayMidi(Engine& e) {
   StepHeader(e);
   const char* name = ReadStrOperand(e);
   int32_t repeat = EvalExpr(e);
-  if (Faulted(e)) return -1;
+  if (Faulted(e)) return Flow::kStop;
   char buf[kNameBuffer];
   ExpandString(e, buf, sizeof(buf), name, kExpandFileName);
   while (!PlayMciMidiFile(e, buf, repeat)) {
     if (ErrorBox(e, "PlayMciMidiFIle に失敗しました", kBoxRetryCancel | kBoxIconWarning) != kIdRetry) {
       FatalStop(e);
-      return -1;
+      return Flow::kStop;
     }
   }
-  return 0;
+  return Flow::kNext;
 }
 
-int CmdStopMidi(Engine& e) {
+Flow CmdStopMidi(Engine& e) {
   StepHeader(e);
   StopMidi(e);
-  return 0;
+  return Flow::kNext;
 }
 
-int CmdGetMidiPlaying(Engine& e) {
+Flow CmdGetMidiPlaying(Engine& e) {
   StepHeader(e);
   int32_t r = EvalVarRef(e);
-  if (Faulted(e)) return -1;
+  if (Faulted(e)) return Flow::kStop;
   SetVar(e, r, e.media.midi.playing);
-  return Faulted(e) ? -1 : 0;
+  return Flow::kNext;
 }

@@ -10,76 +10,75 @@
 #include "runtime/mode_stack.h"
 #include "script/command_info.h"
 #include "script/command_table.h"
+#include "script/fault.h"
 #include "script/operands.h"
 
-int CmdLoadWav(Engine& e);
-int CmdPlayWav(Engine& e);
-int CmdStopWav(Engine& e);
-int CmdPlayMidi(Engine& e);
-int CmdStopMidi(Engine& e);
-int CmdGetMidiPlaying(Engine& e);
-int CmdCdPlay(Engine& e);
-int CmdCdStop(Engine& e);
-int CmdCdWait(Engine& e);
-int CmdCdGetPlaying(Engine& e);
-int CmdGetCddaToc(Engine& e);
-int CmdGetCddaTrackCount(Engine& e);
-int CmdGetCddaTrack(Engine& e);
-int CmdSelectCddaDrive(Engine& e);
-int CmdGetCddaDrive(Engine& e);
-int CmdSetCddaDrive(Engine& e);
+Flow CmdLoadWav(Engine& e);
+Flow CmdPlayWav(Engine& e);
+Flow CmdStopWav(Engine& e);
+Flow CmdPlayMidi(Engine& e);
+Flow CmdStopMidi(Engine& e);
+Flow CmdGetMidiPlaying(Engine& e);
+Flow CmdCdPlay(Engine& e);
+Flow CmdCdStop(Engine& e);
+Flow CmdCdWait(Engine& e);
+Flow CmdCdGetPlaying(Engine& e);
+Flow CmdGetCddaToc(Engine& e);
+Flow CmdGetCddaTrackCount(Engine& e);
+Flow CmdGetCddaTrack(Engine& e);
+Flow CmdSelectCddaDrive(Engine& e);
+Flow CmdGetCddaDrive(Engine& e);
+Flow CmdSetCddaDrive(Engine& e);
 int32_t WaveSlotLengthMs(Engine& e, int32_t slot);
 
 namespace {
 
-bool Faulted(const Engine& e) { return e.script.exec.fault; }
-
 // A set command's value above 65535: its message, then the fatal stop.
-int SetValue(Engine& e, int ch, bool fader, const char* name, int extra_operands) {
+Flow SetValue(Engine& e, int ch, bool fader, const char* name, int extra_operands) {
   int32_t value = EvalExpr(e);
   for (int i = 0; i < extra_operands; ++i) EvalExpr(e);
-  if (Faulted(e)) return -1;
+  if (Faulted(e)) return Flow::kStop;
   if (value > 65535) {
     std::string text = std::string(name) + " の値が高すぎますす";
     ErrorBox(e, text.c_str(), kBoxOk | kBoxIconWarning);
     FatalStop(e);
-    return -1;
+    return Flow::kStop;
   }
   VolumeChannel& v = e.media.volume[ch];
   (fader ? v.fader : v.volume) = value;
   if (e.runtime.input_enabled) ApplyVolumes(e);
-  return 0;
+  return Flow::kNext;
 }
 
-int GetValue(Engine& e, int ch, bool fader, bool second) {
+Flow GetValue(Engine& e, int ch, bool fader, bool second) {
   int32_t r = EvalVarRef(e);
   int32_t r2 = second ? EvalVarRef(e) : -1;
-  if (Faulted(e)) return -1;
+  if (Faulted(e)) return Flow::kStop;
   const VolumeChannel& v = e.media.volume[ch];
   SetVar(e, r, fader ? v.fader : v.volume);
   if (second) SetVar(e, r2, 0);
-  return Faulted(e) ? -1 : 0;
+  return Faulted(e) ? Flow::kStop : Flow::kNext;
 }
 
 // Step and period; the CDDA form of subs 4 carries two ignored operands.
-int SetFade(Engine& e, int ch, bool four) {
+Flow SetFade(Engine& e, int ch, bool four) {
   int32_t step = EvalExpr(e);
   if (four) EvalExpr(e);
   int32_t period = EvalExpr(e);
   if (four) EvalExpr(e);
-  if (Faulted(e)) return -1;
+  if (Faulted(e)) return Flow::kStop;
   VolumeChannel& v = e.media.volume[ch];
   v.fade_step = step;
   v.fade_period = period;
   v.fade_count = period;
-  return 0;
+  return Flow::kNext;
 }
 
-int SetFadeEnd(Engine& e, int ch) {
+Flow SetFadeEnd(Engine& e, int ch) {
   int32_t action = EvalExpr(e);
-  if (Faulted(e)) return -1;
+  if (Faulted(e)) return Flow::kStop;
   e.media.volume[ch].fade_end = action;
-  return 0;
+  return Flow::kNext;
 }
 
 // The settings block: method and restore switch of each channel at v + 5k.
@@ -101,9 +100,9 @@ void WriteSettingsBlock(Engine& e, int32_t v) {
 
 // Our channels start at full level: that is the start-up value every method
 // finds and gives back.
-int MixerInit(Engine& e) {
+Flow MixerInit(Engine& e) {
   int32_t v = EvalVarRef(e);
-  if (Faulted(e)) return -1;
+  if (Faulted(e)) return Flow::kStop;
   ReadSettingsBlock(e, v);
   for (VolumeChannel& c : e.media.volume) {
     c.volume = 1000;
@@ -113,31 +112,38 @@ int MixerInit(Engine& e) {
   e.media.volume_active = 1;
   MediaMixer(e);
   ApplyVolumes(e);
-  return Faulted(e) ? -1 : 0;
+  return Faulted(e) ? Flow::kStop : Flow::kNext;
 }
 
-int MixerDialog(Engine& e) {
+Flow MixerDialog(Engine& e) {
   int32_t v = EvalVarRef(e);
-  if (Faulted(e)) return -1;
+  if (Faulted(e)) return Flow::kStop;
   if (e.media.volume_dialog) {
-    PushModeKeep(e, 1);
+    // An overflow has stopped the program; the dialog still shows.
+    const bool halted = PushModeKeep(e, 1);
     e.media.volume_dialog(e);
-    PopMode(e);
+    if (halted) static_cast<void>(PopMode(e));
     ApplyVolumes(e);
   }
   WriteSettingsBlock(e, v);
-  return Faulted(e) ? -1 : 1;
+  return Faulted(e) ? Flow::kStop : Flow::kYield;
 }
 
-int GetWaveLength(Engine& e) {
+Flow GetWaveLength(Engine& e) {
   int32_t r = EvalVarRef(e);
   int32_t slot = EvalExpr(e);
-  if (Faulted(e)) return -1;
+  if (Faulted(e)) return Flow::kStop;
   SetVar(e, r, WaveSlotLengthMs(e, slot));
-  return Faulted(e) ? -1 : 0;
+  return Faulted(e) ? Flow::kStop : Flow::kNext;
 }
 
-int Dispatch(Engine& e, int sub) {
+Flow Undefined(Engine& e, const char* text) {
+  ErrorBox(e, text, kBoxOk | kBoxIconWarning);
+  e.script.exec.pc = e.script.exec.instr + e.script.exec.isize;
+  return Flow::kNext;
+}
+
+Flow Dispatch(Engine& e, int sub) {
   switch (sub) {
     case 0:
       return SetValue(e, kVolCdda, false, "_set_cdda_vol", 1);
@@ -205,29 +211,22 @@ int Dispatch(Engine& e, int sub) {
     case 32:
       return SetFadeEnd(e, kVolWave);
     default:
-      return 1000;
+      return Undefined(e, "mixer lib:未定義命令です");
   }
 }
 
-int Undefined(Engine& e, const char* text) {
-  ErrorBox(e, text, kBoxOk | kBoxIconWarning);
-  e.script.exec.pc = e.script.exec.instr + e.script.exec.isize;
-  return 0;
-}
-
-int CmdMixerLib(Engine& e) {
+Flow CmdMixerLib(Engine& e) {
   StepHeader(e);
   int sub = ReadByteOperand(e);
-  if (Faulted(e)) return -1;
-  int r = Dispatch(e, sub);
-  return r == 1000 ? Undefined(e, "mixer lib:未定義命令です") : r;
+  if (Faulted(e)) return Flow::kStop;
+  return Dispatch(e, sub);
 }
 
 // The CD sub-commands of the cdda/avi library; the video ones join them.
-int CmdCddaAviLib(Engine& e) {
+Flow CmdCddaAviLib(Engine& e) {
   StepHeader(e);
   int sub = ReadByteOperand(e);
-  if (Faulted(e)) return -1;
+  if (Faulted(e)) return Flow::kStop;
   switch (sub) {
     case 0:
       return CmdGetCddaToc(e);
@@ -248,7 +247,7 @@ int CmdCddaAviLib(Engine& e) {
 
 struct Binding {
   const char* name;
-  int (*handler)(Engine&);
+  CommandHandler handler;
 };
 
 constexpr Binding kBindings[] = {

@@ -12,6 +12,7 @@
 #include "runtime/engine.h"
 #include "runtime/error_box.h"
 #include "script/expand.h"
+#include "script/fault.h"
 #include "script/operands.h"
 #include "storage/load_file.h"
 
@@ -24,11 +25,9 @@ void StopWave(Engine& e) {
 
 namespace {
 
-bool Faulted(const Engine& e) { return e.script.exec.fault; }
-
-int Stop(Engine& e) {
+Flow Stop(Engine& e) {
   FatalStop(e);
-  return -1;
+  return Flow::kStop;
 }
 
 // Free or replace a slot: a sound playing from it stops first.
@@ -39,7 +38,7 @@ void ReleaseSlot(Engine& e, int slot) {
 
 // A damaged sound is refused by name: in the log with the reason, and in
 // the box the script's author sees.
-int Refuse(Engine& e, const char* name, const std::string& why) {
+Flow Refuse(Engine& e, const char* name, const std::string& why) {
   LogWrite(e.log, LogLevel::kWarn, "load_wav: %s: %s", Cp932ToUtf8(name).c_str(), why.c_str());
   ErrorBox2(e, "wav file が読み込めません: ", name, kBoxOk | kBoxIconWarning);
   return Stop(e);
@@ -47,15 +46,15 @@ int Refuse(Engine& e, const char* name, const std::string& why) {
 
 }  // namespace
 
-int CmdLoadWav(Engine& e) {
+Flow CmdLoadWav(Engine& e) {
   StepHeader(e);
   int32_t slot = EvalExpr(e);
   const char* name = ReadStrOperand(e);
-  if (Faulted(e)) return -1;
+  if (Faulted(e)) return Flow::kStop;
   // A slot outside the table is refused; the game goes on without the sound.
   if (slot < 0 || slot >= kWaveSlotCount) {
     LogWrite(e.log, LogLevel::kWarn, "load_wav: slot %d is outside 0..255", slot);
-    return 0;
+    return Flow::kNext;
   }
   char* buf = e.media.load_wav_name;
   ExpandString(e, buf, kNameBuffer, name, kExpandFileName);
@@ -75,23 +74,23 @@ int CmdLoadWav(Engine& e) {
     return Refuse(e, buf, why);
   }
   e.media.wave.slots[slot] = std::move(image);
-  return 0;
+  return Flow::kNext;
 }
 
 // sndPlaySound from the slot's image: one sound at a time; SND_NOSTOP keeps a
 // sound that plays; an empty slot only stops. Plays run asynchronously
 // whatever SND_ASYNC says: a synchronous play would stop the whole engine.
-int CmdPlayWav(Engine& e) {
+Flow CmdPlayWav(Engine& e) {
   StepHeader(e);
   int32_t slot = EvalExpr(e);
   int32_t flags = EvalExpr(e);
-  if (Faulted(e)) return -1;
+  if (Faulted(e)) return Flow::kStop;
   WaveState& w = e.media.wave;
   Mixer& mixer = MediaMixer(e);
-  if ((flags & kSndNoStop) && w.play_id && mixer.Busy(MixChannel::kWave)) return 0;
+  if ((flags & kSndNoStop) && w.play_id && mixer.Busy(MixChannel::kWave)) return Flow::kNext;
   if (slot < 0 || slot >= kWaveSlotCount || !w.slots[slot]) {
     StopWave(e);
-    return 0;
+    return Flow::kNext;
   }
   const auto& image = *w.slots[slot];
   WaveInfo info;
@@ -100,17 +99,17 @@ int CmdPlayWav(Engine& e) {
   if (!ParseWave(image, &info, &why) ||
       !ResampleToMix(info.format, std::span(image).subspan(info.data_offset, info.data_size), pcm.get())) {
     StopWave(e);
-    return 0;
+    return Flow::kNext;
   }
   w.play_id = mixer.Play(MixChannel::kWave, std::make_unique<PcmSource>(pcm, (flags & kSndLoop) != 0));
   w.playing_slot = slot;
-  return 0;
+  return Flow::kNext;
 }
 
-int CmdStopWav(Engine& e) {
+Flow CmdStopWav(Engine& e) {
   StepHeader(e);
   StopWave(e);
-  return 0;
+  return Flow::kNext;
 }
 
 // data size × 1000 / byte rate of a slot's canonical image.

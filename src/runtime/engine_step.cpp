@@ -20,6 +20,6 @@ void EngineStep(Engine& e) {
     // Modes without a handler (1: a modal box is open) do nothing at all.
     RunModeHandler h = mode >= 0 && mode < kRunModeCount ? e.runtime.mode_handler[mode] : nullptr;
     if (!h) return;
-    if (h(e) || e.runtime.stopping) return;
+    if (h(e) != Flow::kNext || e.runtime.stopping) return;
   } while (e.runtime.modes.run_mode == 0 && e.script.exec.continuous_run + e.script.exec.pending_entries > 0);
 }

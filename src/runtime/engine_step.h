@@ -3,11 +3,13 @@
 
 #include <cstdint>
 
+#include "script/flow.h"
+
 struct Engine;
 
-// The handling of one run mode on one engine step. Returns 1 when the step
-// must end at once (a stop), 0 otherwise.
-using RunModeHandler = int (*)(Engine&);
+// The handling of one run mode on one engine step: kNext lets the step go on,
+// kYield or kStop end it at once.
+using RunModeHandler = Flow (*)(Engine&);
 
 constexpr int kRunModeCount = 16;
 

@@ -34,13 +34,14 @@ int ShowBox(Engine& e, const char* text1, const char* text2, int type) {
   // that), the box is shown without the halt entry.
   ModeStack& s = e.runtime.modes;
   bool halted = s.top + 1 < kModeStackSize;
-  if (halted) PushMode(e, 1);
+  // Neither can fail: there is room, and the pop takes the entry just pushed.
+  if (halted) static_cast<void>(PushMode(e, 1));
   // What the player's exit status and log say about the run's end.
   e.runtime.error_box_shown = 1;
   e.runtime.error_box_at = e.script.exec.executed;
   e.runtime.last_error = Cp932ToUtf8(std::string(text, len));
   int result = e.host->MessageBox(std::string(text, len), e.runtime.settings.value[1], type);
-  if (halted) PopMode(e);
+  if (halted) static_cast<void>(PopMode(e));
   return result;
 }
 

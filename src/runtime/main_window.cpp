@@ -199,12 +199,14 @@ std::string VersionText(Engine& e) {
 void AboutBox(Engine& e) {
   std::string text = VersionText(e);
   if (text.empty()) text = "qelbo " QELBO_VERSION;
-  PushMode(e, 1);
+  // A full stack has shown its box and stopped the program; the about box
+  // still shows, as it did before the stop.
+  const bool halted = PushMode(e, 1);
   e.host->MessageBox(text, e.runtime.settings.value[1], kBoxOk | kBoxIconInfo);
-  PopMode(e);
+  if (halted) static_cast<void>(PopMode(e));
   FlushInput(e);
   e.runtime.release_flag = 0;
-  PushMode(e, 11);
+  static_cast<void>(PushMode(e, 11));
 }
 
 void OnCommand(Engine& e, int32_t code) {
@@ -214,7 +216,8 @@ void OnCommand(Engine& e, int32_t code) {
     return;
   }
   e.script.events.last_menu_command = static_cast<uint16_t>(code);
-  RequestEvent(e, kMenuEvent, code, 0);
+  // A failed entry has stopped the program; nothing follows here either way.
+  static_cast<void>(RequestEvent(e, kMenuEvent, code, 0));
 }
 
 }  // namespace

@@ -8,37 +8,37 @@ namespace {
 
 // Event entries driven by the player can nest deeply; running out of entries
 // is an orderly fatal error, never a write outside the stack.
-int ModeStackError(Engine& e, const char* text) {
+bool ModeStackError(Engine& e, const char* text) {
   ErrorBox(e, text, kBoxOk | kBoxIconWarning);
   FatalStop(e);
-  return 0;
+  return false;
 }
 
 }  // namespace
 
-int PushMode(Engine& e, int32_t mode) {
+bool PushMode(Engine& e, int32_t mode) {
   ModeStack& s = e.runtime.modes;
   if (s.top + 1 >= kModeStackSize) return ModeStackError(e, "mode stack が overflow しました");
   s.entry[++s.top] = mode;
   s.run_mode = mode;
-  return 1;
+  return true;
 }
 
-int PushModeKeep(Engine& e, int32_t mode) {
+bool PushModeKeep(Engine& e, int32_t mode) {
   ModeStack& s = e.runtime.modes;
   if (s.top + 1 >= kModeStackSize) return ModeStackError(e, "mode stack が overflow しました");
   s.entry[++s.top] = mode;
-  return 1;
+  return true;
 }
 
-int PopMode(Engine& e) { return PopModes(e, 1); }
+bool PopMode(Engine& e) { return PopModes(e, 1); }
 
-int PopModes(Engine& e, int32_t n) {
+bool PopModes(Engine& e, int32_t n) {
   ModeStack& s = e.runtime.modes;
   if (n < 0 || n > s.top) return ModeStackError(e, "mode stack が足りません");
   s.top -= n;
   s.run_mode = s.entry[s.top];
-  return 1;
+  return true;
 }
 
 void ResetModes(Engine& e) {

@@ -13,11 +13,11 @@ struct ModeStack {
 
 struct Engine;
 
-// Each returns 1, or 0 after an overflow or underflow, which has already shown
+// Each returns false after an overflow or underflow, which has already shown
 // its box and stopped the program.
-int PushMode(Engine& e, int32_t mode);
-int PushModeKeep(Engine& e, int32_t mode);
-int PopMode(Engine& e);
-int PopModes(Engine& e, int32_t n);
+[[nodiscard]] bool PushMode(Engine& e, int32_t mode);
+[[nodiscard]] bool PushModeKeep(Engine& e, int32_t mode);
+[[nodiscard]] bool PopMode(Engine& e);
+[[nodiscard]] bool PopModes(Engine& e, int32_t n);
 void ResetModes(Engine& e);
 int32_t RunMode(const Engine& e);

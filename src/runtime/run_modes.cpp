@@ -15,60 +15,59 @@ namespace {
 // The steps of EngineTick, in order. Volume fades, the status panel and
 // animations join between the timer event and the palette as their
 // subsystems arrive.
-int (*const kTickSteps[])(Engine&) = {
+bool (*const kTickSteps[])(Engine&) = {
     TimerEventTick,   // the timer event every (period + 2)-th tick
     MediaTick,        // volume fades, the mixer's tick, ends of plays
     PaletteFadeStep,  // the palette level one step toward its target
 };
 
-int TimedWait(Engine& e) {
-  if (TickForWait(e)) return 1;
-  if (static_cast<int32_t>(e.host->TimeMs() - e.runtime.wait_deadline) >= 0) PopMode(e);
-  return 0;
+Flow TimedWait(Engine& e) {
+  if (Flow f = TickForWait(e); f != Flow::kNext) return f;
+  if (static_cast<int32_t>(e.host->TimeMs() - e.runtime.wait_deadline) >= 0 && !PopMode(e)) return Flow::kStop;
+  return Flow::kNext;
 }
 
 // wait_until stores its end (T + 1000 ms) in WaitDeadline; once it has
 // passed, the script goes on in the same step.
-int AbsoluteWait(Engine& e) {
-  if (TickForWait(e)) return 1;
+Flow AbsoluteWait(Engine& e) {
+  if (Flow f = TickForWait(e); f != Flow::kNext) return f;
   if (static_cast<int32_t>(e.host->TimeMs() - e.runtime.wait_deadline) > 0) {
-    if (!PopMode(e)) return 1;
+    if (!PopMode(e)) return Flow::kStop;
     if (e.runtime.modes.run_mode == 0) return RunModeExecute(e);
   }
-  return 0;
+  return Flow::kNext;
 }
 
-int ReleaseWait(Engine& e) {
+Flow ReleaseWait(Engine& e) {
   RuntimeState& r = e.runtime;
   if (r.release_flag & 1) {
-    PopMode(e);
-    return 0;
+    return PopMode(e) ? Flow::kNext : Flow::kStop;
   }
   const int keys[] = {
       kVkReturn, kVkSpace, kVkEscape, kVkControl, kVkNumpad0, r.window.primary_button, r.window.secondary_button,
       kVkMButton};
   for (int k : keys)
-    if (e.host->KeyIsDown(k)) return 0;
+    if (e.host->KeyIsDown(k)) return Flow::kNext;
   r.release_flag |= 1;
-  return 0;
+  return Flow::kNext;
 }
 
 }  // namespace
 
-int EngineTick(Engine& e) {
+bool EngineTick(Engine& e) {
   for (auto step : kTickSteps)
-    if (!step(e) || e.runtime.stopping) return 0;
-  return 1;
+    if (!step(e) || e.runtime.stopping) return false;
+  return true;
 }
 
-int TickForWait(Engine& e) {
+Flow TickForWait(Engine& e) {
   int32_t top = e.runtime.modes.top;
-  if (!EngineTick(e)) return 1;
-  return e.runtime.modes.top != top ? 1 : 0;
+  if (!EngineTick(e)) return Flow::kStop;
+  return e.runtime.modes.top != top ? Flow::kYield : Flow::kNext;
 }
 
-int RunModeExecute(Engine& e) {
-  if (!EngineTick(e)) return 1;
+Flow RunModeExecute(Engine& e) {
+  if (!EngineTick(e)) return Flow::kStop;
   return RunSlice(e);
 }
 

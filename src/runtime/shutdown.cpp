@@ -9,40 +9,21 @@
 
 namespace {
 
-int KillEngineTimer(Engine& e) {
-  e.host->KillTimer(100);
-  return 1;
-}
-int Archive(Engine& e) {
-  CloseArchive(e);
-  return 1;
-}
-int Texts(Engine& e) {
-  FreeTexts(e);
-  return 1;
-}
-int Surfaces(Engine& e) {
-  ReleaseWindows(e);
-  return 1;
-}
-int Wheel(Engine& e) {
-  e.runtime.wheel_map_enabled = 0;
-  return 1;
-}
-int Variables(Engine& e) {
+void KillEngineTimer(Engine& e) { e.host->KillTimer(100); }
+void Archive(Engine& e) { CloseArchive(e); }
+void Texts(Engine& e) { FreeTexts(e); }
+void Surfaces(Engine& e) { ReleaseWindows(e); }
+void Wheel(Engine& e) { e.runtime.wheel_map_enabled = 0; }
+void Variables(Engine& e) {
   e.script.vars.table.clear();
   e.script.vars.table.shrink_to_fit();
-  return 1;
 }
+
+void Sounds(Engine& e) { MediaShutdown(e); }
 
 // The order of release. Volumes, the display mode, sounds, menus, plug-ins,
 // work areas and devices join as their subsystems arrive.
-int Sounds(Engine& e) {
-  MediaShutdown(e);
-  return 1;
-}
-
-int (*const kShutdownSteps[])(Engine&) = {
+void (*const kShutdownSteps[])(Engine&) = {
     Sounds,           // CD, MIDI and wave stopped, the volumes given back
     Archive,          // the archive
     KillEngineTimer,  // timer 100

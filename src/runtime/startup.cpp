@@ -33,20 +33,20 @@ namespace {
 constexpr int kEngineTimerId = 100;
 constexpr uint32_t kEngineTimerPeriod = 16;
 
-// A start-up step: 1 success, 0 failure (logged by the step).
+// A start-up step: false on a failure (logged by the step).
 struct Step {
   const char* name;
-  int (*run)(Engine&);
+  bool (*run)(Engine&);
 };
 
-int Fail(Engine& e, const char* step, const std::string& why) {
+bool Fail(Engine& e, const char* step, const std::string& why) {
   LogWrite(e.log, LogLevel::kError, "start-up: %s: %s", step, why.c_str());
-  return 0;
+  return false;
 }
 
 // --- InitPre ---------------------------------------------------------------
 
-int ReadSettings(Engine& e) {
+bool ReadSettings(Engine& e) {
   std::string why;
   RuntimeState& r = e.runtime;
   r.game.source.clear();
@@ -57,18 +57,18 @@ int ReadSettings(Engine& e) {
   std::memcpy(e.script.calls.current_script_name, r.settings.value[6], kScriptNameBuffer);
   LogWrite(e.log, LogLevel::kInfo, "start-up: settings from %s, caption \"%s\"", r.game.source.c_str(),
            r.settings.value[1]);
-  return 1;
+  return true;
 }
 
-int MouseButtons(Engine& e) {
+bool MouseButtons(Engine& e) {
   // The host reports the primary button as the left one.
   e.runtime.window.primary_button = 1;
   e.runtime.window.secondary_button = 2;
   e.runtime.window.buttons_swapped = 0;
-  return 1;
+  return true;
 }
 
-int MainSurfaceSize(Engine& e) {
+bool MainSurfaceSize(Engine& e) {
   e.runtime.window.surface_w = SettingNumber(e.runtime.settings, 2);
   e.runtime.window.surface_h = SettingNumber(e.runtime.settings, 3);
   InitWindowTable(e);
@@ -79,19 +79,19 @@ int MainSurfaceSize(Engine& e) {
   main.ex_style = 0;
   main.zorder = 0;
   e.graphics.select_depth = 8;
-  return 1;
+  return true;
 }
 
-int ModesAndHandlers(Engine& e) {
+bool ModesAndHandlers(Engine& e) {
   ResetModes(e);
   ResetArrayBase(e.script.vars);
   RegisterRunModes(e);
-  return 1;
+  return true;
 }
 
-int Reset(Engine& e) {
+bool Reset(Engine& e) {
   EngineReset(e);
-  return 1;
+  return true;
 }
 
 // The order of InitPre. The text font and the effect state join as their
@@ -106,21 +106,21 @@ const Step kInitPre[] = {
 
 // --- InitNext --------------------------------------------------------------
 
-int VarTable(Engine& e) {
+bool VarTable(Engine& e) {
   const Settings& st = e.runtime.settings;
   if (!AllocateVarTable(e, SettingNumber(st, 4), SettingNumber(st, 5))) return Fail(e, "variables", "no memory");
-  return 1;
+  return true;
 }
 
-int ClearNames(Engine& e) {
+bool ClearNames(Engine& e) {
   CallState& c = e.script.calls;
   c.gosub_name[0] = c.lib_name[0] = 0;
   for (EventRequest& r : e.script.events.request) r.name[0] = 0;
   for (GosubEntry& g : c.gosub) g = GosubEntry{};
-  return 1;
+  return true;
 }
 
-int DataDirectories(Engine& e) {
+bool DataDirectories(Engine& e) {
   e.storage.game_dir = e.runtime.game.dir;
   // Everything the game writes goes to its own directory, never into the
   // game directory, which may be read-only or a disc image.
@@ -134,19 +134,19 @@ int DataDirectories(Engine& e) {
   e.host->SetScreenshotDir(e.storage.save_dir);
   InitDataDirs(e);
   if (!ReadDataDirsFromRegistry(e)) return Fail(e, "data directories", "the install location cannot be read");
-  return 1;
+  return true;
 }
 
 // Settings 7, 8 and 18: "EXE" for an archive appended to the executable,
 // otherwise the list form when 7 and 8 are given.
-int Archive(Engine& e) {
+bool Archive(Engine& e) {
   const std::string& exe = e.runtime.game.exe_path;
   std::string name = exe.empty() ? std::string() : exe.substr(exe.rfind('/') + 1);
   if (!OpenArchiveAtStart(e, name.c_str())) return Fail(e, "archive", "the archive cannot be opened");
-  return 1;
+  return true;
 }
 
-int FirstScript(Engine& e) {
+bool FirstScript(Engine& e) {
   CallState& c = e.script.calls;
   c.level = 0;
   TextRef t = LoadScriptText(e, c.current_script_name);
@@ -154,62 +154,63 @@ int FirstScript(Engine& e) {
   c.gosub[0] = GosubEntry{t, 0};
   SetCurrentText(e.script.exec, std::move(t), 0);
   ScriptReset(e);
-  return 1;
+  return true;
 }
 
 // load_game has applied the saved image: the engine starts over with the
 // saved script, at its first instruction.
-int Palette(Engine& e) {
+bool Palette(Engine& e) {
   InitPalette(e);
-  return 1;
+  return true;
 }
 
-int MainSurface(Engine& e) {
+bool MainSurface(Engine& e) {
   const MainWindowState& w = e.runtime.window;
   if (!CreateMainSurface(e, w.surface_w, w.surface_h)) return Fail(e, "main surface", "window 0 cannot be created");
-  return 1;
+  return true;
 }
 
-int FinishLoadGame(Engine& e) {
+bool FinishLoadGame(Engine& e) {
   EngineReset(e);
-  return LoadMainScript(e) == 1 ? 0 : -1;
+  return LoadMainScript(e);
 }
 
 // Shift + a letter: the palette window (P); the other monitors join with
 // their subsystem.
 void DebugMonitor(Engine& e, int32_t letter) {
-  if (letter == 'P') TogglePaletteWindow(e);
+  // A failed palette window has stopped the program already.
+  if (letter == 'P') static_cast<void>(TogglePaletteWindow(e));
 }
 
-int Commands(Engine& e) {
+bool Commands(Engine& e) {
   InitCommandTable(e);
   e.script.events.hooks.debug_monitor = DebugMonitor;
   InstallTrace(e);
   e.storage.finish_load_game = FinishLoadGame;
-  return 1;
+  return true;
 }
 
-int ClearLibraries(Engine& e) {
+bool ClearLibraries(Engine& e) {
   for (TextRef& t : e.script.calls.lib) t.reset();
-  return 1;
+  return true;
 }
 
 // Windows 256-258, the work surfaces of selections (settings 13 and 14).
-int SelectSurfaces(Engine& e) {
+bool SelectSurfaces(Engine& e) {
   GraphicsState& g = e.graphics;
   g.select_width = SettingNumber(e.runtime.settings, 13);
   g.select_height = SettingNumber(e.runtime.settings, 14);
   if (!CreateSelectSurfaces(e, g.select_depth)) return Fail(e, "selection surfaces", "they cannot be created");
-  return 1;
+  return true;
 }
 
-int EngineTimer(Engine& e) {
+bool EngineTimer(Engine& e) {
   while (!e.host->SetTimer(kEngineTimerId, kEngineTimerPeriod)) {
     int a =
         e.host->MessageBox("タイマーが使用できません", e.runtime.settings.value[1], kBoxRetryCancel | kBoxIconWarning);
     if (a != kIdRetry) return Fail(e, "timer", "no timer");
   }
-  return 1;
+  return true;
 }
 
 // The order of InitNext. The text window and the menu join as their
@@ -229,21 +230,21 @@ const Step kInitNext[] = {
 };
 
 template <size_t N>
-int RunSteps(Engine& e, const Step (&steps)[N]) {
+bool RunSteps(Engine& e, const Step (&steps)[N]) {
   for (const Step& s : steps) {
     if (!s.run(e)) {
       LogWrite(e.log, LogLevel::kError, "start-up: step \"%s\" failed", s.name);
-      return 0;
+      return false;
     }
   }
-  return 1;
+  return true;
 }
 
 }  // namespace
 
-int InitPre(Engine& e) { return RunSteps(e, kInitPre); }
+bool InitPre(Engine& e) { return RunSteps(e, kInitPre); }
 
-int InitNext(Engine& e) { return RunSteps(e, kInitNext); }
+bool InitNext(Engine& e) { return RunSteps(e, kInitNext); }
 
 void EngineReset(Engine& e) {
   RefreshFrameMetrics(e);

@@ -5,11 +5,12 @@
 
 struct Engine;
 
-// Settings, tables that need no window, the engine reset. 1 or 0; the
-// reason of a failure is logged.
-int InitPre(Engine& e);
-// Variables, the first script, the command table, the engine timer. 1 or 0.
-int InitNext(Engine& e);
+// Settings, tables that need no window, the engine reset. False on a
+// failure, whose reason is logged.
+[[nodiscard]] bool InitPre(Engine& e);
+// Variables, the first script, the command table, the engine timer. False on
+// a failure.
+[[nodiscard]] bool InitNext(Engine& e);
 // The state every script run starts from (also after loading a save game).
 void EngineReset(Engine& e);
 

@@ -9,7 +9,7 @@
 
 namespace {
 
-int TraceHandler(Engine& e) {
+Flow TraceHandler(Engine& e) {
   const ExecState& x = e.script.exec;
   std::string line;
   if (!DisassembleInstruction(x.base, x.size, x.instr, nullptr, &line)) line = "(no whole instruction)";

@@ -48,19 +48,19 @@ bool LibNumberValid(Engine& e, int32_t n) {
   return false;
 }
 
-int LoadScript(Engine& e) {
+Flow LoadScript(Engine& e) {
   StepHeader(e);
   const char* name = ReadStrOperand(e);
-  if (e.script.exec.fault) return -1;
+  if (e.script.exec.fault) return Flow::kStop;
   ScriptReset(e);
   ExpandString(e, e.script.calls.current_script_name, kScriptNameBuffer, name, kExpandFileName);
-  return LoadMainScript(e) == 1 ? 0 : -1;
+  return LoadMainScript(e) == 1 ? Flow::kNext : Flow::kStop;
 }
 
-int GosubText(Engine& e) {
+Flow GosubText(Engine& e) {
   StepHeader(e);
   const char* name = ReadStrOperand(e);
-  if (e.script.exec.fault || !PushReturn(e)) return -1;
+  if (e.script.exec.fault || !PushReturn(e)) return Flow::kStop;
   NoteCaller(e);
   CallState& c = e.script.calls;
   if (c.level + 1 >= kGosubLevels) {
@@ -74,55 +74,55 @@ int GosubText(Engine& e) {
     return ScriptFault(e, text.c_str());
   }
   EnterText(e, std::move(t), 0);
-  return 0;
+  return Flow::kNext;
 }
 
-int ReturnText(Engine& e) { return PopReturn(e, ReturnKind::kLeaveText) == 1 ? 0 : -1; }
+Flow ReturnText(Engine& e) { return PopReturn(e, ReturnKind::kLeaveText) ? Flow::kNext : Flow::kStop; }
 
-int ReturnEvent(Engine& e) {
-  if (PopReturn(e, ReturnKind::kEvent) != 1) return -1;
-  return PopMode(e) ? 1 : -1;
+Flow ReturnEvent(Engine& e) {
+  if (!PopReturn(e, ReturnKind::kEvent)) return Flow::kStop;
+  return PopMode(e) ? Flow::kYield : Flow::kStop;
 }
 
-int ReturnEventText(Engine& e) {
-  if (PopReturn(e, ReturnKind::kLeaveText) != 1) return -1;
-  return PopMode(e) ? 1 : -1;
+Flow ReturnEventText(Engine& e) {
+  if (!PopReturn(e, ReturnKind::kLeaveText)) return Flow::kStop;
+  return PopMode(e) ? Flow::kYield : Flow::kStop;
 }
 
-int ReturnTextPop(Engine& e) {
+Flow ReturnTextPop(Engine& e) {
   StepHeader(e);
   int32_t n = EvalExpr(e);
-  if (e.script.exec.fault) return -1;
+  if (e.script.exec.fault) return Flow::kStop;
   // The count is checked before anything moves, so a bad count leaves the
   // stacks as they were for the error box.
   if (n < 0 || n > e.runtime.modes.top) return ScriptFault(e, "mode stack が足りません");
-  if (PopReturn(e, ReturnKind::kLeaveText) != 1) return -1;
-  return PopModes(e, n) ? 1 : -1;
+  if (!PopReturn(e, ReturnKind::kLeaveText)) return Flow::kStop;
+  return PopModes(e, n) ? Flow::kYield : Flow::kStop;
 }
 
-int GetTextOffset(Engine& e) {
+Flow GetTextOffset(Engine& e) {
   StepHeader(e);
   int32_t v = EvalVarRef(e);
-  if (e.script.exec.fault) return -1;
+  if (e.script.exec.fault) return Flow::kStop;
   SetVar(e, v, static_cast<int32_t>(e.script.exec.instr));
-  return e.script.exec.fault ? -1 : 0;
+  return Flow::kNext;
 }
 
-int Push(Engine& e) {
+Flow Push(Engine& e) {
   StepHeader(e);
   int32_t x = EvalExpr(e);
-  if (e.script.exec.fault) return -1;
-  return SocPush(e, x) ? 0 : -1;
+  if (e.script.exec.fault) return Flow::kStop;
+  return SocPush(e, x) ? Flow::kNext : Flow::kStop;
 }
 
-int Pop(Engine& e) {
+Flow Pop(Engine& e) {
   StepHeader(e);
   int32_t x = 0;
-  if (!SocPop(e, &x)) return -1;
+  if (!SocPop(e, &x)) return Flow::kStop;
   int32_t v = EvalVarRef(e);
-  if (e.script.exec.fault) return -1;
+  if (e.script.exec.fault) return Flow::kStop;
   SetVar(e, v, x);
-  return e.script.exec.fault ? -1 : 0;
+  return Flow::kNext;
 }
 
 bool ReadRange(Engine& e, int32_t* lo, int32_t* hi) {
@@ -138,43 +138,43 @@ bool ReadRange(Engine& e, int32_t* lo, int32_t* hi) {
   return true;
 }
 
-int PushVars(Engine& e) {
+Flow PushVars(Engine& e) {
   StepHeader(e);
   int32_t lo, hi;
-  if (!ReadRange(e, &lo, &hi)) return -1;
+  if (!ReadRange(e, &lo, &hi)) return Flow::kStop;
   for (int64_t v = lo; v <= hi; ++v)
-    if (!SocPush(e, GetVar(e, v))) return -1;
-  return 0;
+    if (!SocPush(e, GetVar(e, v))) return Flow::kStop;
+  return Flow::kNext;
 }
 
-int PopVars(Engine& e) {
+Flow PopVars(Engine& e) {
   StepHeader(e);
   int32_t lo, hi;
-  if (!ReadRange(e, &lo, &hi)) return -1;
+  if (!ReadRange(e, &lo, &hi)) return Flow::kStop;
   for (int64_t v = hi; v >= lo; --v) {
     int32_t x = 0;
-    if (!SocPop(e, &x)) return -1;
+    if (!SocPop(e, &x)) return Flow::kStop;
     SetVar(e, v, x);
   }
-  return 0;
+  return Flow::kNext;
 }
 
-int Gosub(Engine& e) {
+Flow Gosub(Engine& e) {
   StepHeader(e);
   uint32_t target = ReadWordOperand(e);
-  if (e.script.exec.fault || !PushReturn(e)) return -1;
+  if (e.script.exec.fault || !PushReturn(e)) return Flow::kStop;
   e.script.exec.pc = target;
-  return 0;
+  return Flow::kNext;
 }
 
-int Return(Engine& e) { return PopReturn(e, ReturnKind::kInText) == 1 ? 0 : -1; }
+Flow Return(Engine& e) { return PopReturn(e, ReturnKind::kInText) ? Flow::kNext : Flow::kStop; }
 
-int GosubExpr(Engine& e) {
+Flow GosubExpr(Engine& e) {
   StepHeader(e);
   int32_t target = EvalExpr(e);
-  if (e.script.exec.fault || !PushReturn(e)) return -1;
+  if (e.script.exec.fault || !PushReturn(e)) return Flow::kStop;
   e.script.exec.pc = static_cast<uint32_t>(target);
-  return 0;
+  return Flow::kNext;
 }
 
 // Word i of the table that fills the rest of the instruction; false after a
@@ -193,25 +193,25 @@ bool TableWord(Engine& e, int32_t i, uint32_t* word) {
   return true;
 }
 
-int GosubTable(Engine& e) {
+Flow GosubTable(Engine& e) {
   StepHeader(e);
   int32_t i = EvalExpr(e);
   uint32_t target = 0;
-  if (e.script.exec.fault || !TableWord(e, i, &target) || !PushReturn(e)) return -1;
+  if (e.script.exec.fault || !TableWord(e, i, &target) || !PushReturn(e)) return Flow::kStop;
   e.script.exec.pc = target;
-  return 0;
+  return Flow::kNext;
 }
 
-int GosubTextTable(Engine& e) {
+Flow GosubTextTable(Engine& e) {
   StepHeader(e);
   int32_t i = EvalExpr(e);
   uint32_t at = 0;
-  if (e.script.exec.fault || !TableWord(e, i, &at)) return -1;
+  if (e.script.exec.fault || !TableWord(e, i, &at)) return Flow::kStop;
   // The name must be a NUL-terminated string inside the text.
   ExecState& x = e.script.exec;
   if (at >= x.size || !std::memchr(x.base + at, 0, x.size - at)) return ScriptFault(e, "table の file 名が異常です");
   std::string name(reinterpret_cast<const char*>(x.base + at));
-  if (!PushReturn(e)) return -1;
+  if (!PushReturn(e)) return Flow::kStop;
   NoteCaller(e);
   CallState& c = e.script.calls;
   if (c.level + 1 >= kGosubLevels) return ScriptFault(e, "gosub text の stack が足りません");
@@ -219,36 +219,36 @@ int GosubTextTable(Engine& e) {
   TextRef t = LoadScriptText(e, c.gosub_name);
   if (!t) return ScriptFault(e, "so4 file が読み込めません");
   EnterText(e, std::move(t), 0);
-  return 0;
+  return Flow::kNext;
 }
 
-int CallLib(Engine& e) {
+Flow CallLib(Engine& e) {
   StepHeader(e);
   int32_t n = EvalExpr(e);
-  if (e.script.exec.fault || !LibNumberValid(e, n)) return -1;
+  if (e.script.exec.fault || !LibNumberValid(e, n)) return Flow::kStop;
   CallState& c = e.script.calls;
   if (!c.lib[n]) return ScriptFault(e, "lib が登録されていません");
-  if (!PushReturn(e)) return -1;
+  if (!PushReturn(e)) return Flow::kStop;
   NoteCaller(e);
   if (c.level + 1 >= kGosubLevels) return ScriptFault(e, "gosub text の stack が足りません");
   EnterText(e, c.lib[n], 1);
-  return 0;
+  return Flow::kNext;
 }
 
-int LibLoaded(Engine& e) {
+Flow LibLoaded(Engine& e) {
   StepHeader(e);
   int32_t v = EvalVarRef(e);
   int32_t n = EvalExpr(e);
-  if (e.script.exec.fault || !LibNumberValid(e, n)) return -1;
+  if (e.script.exec.fault || !LibNumberValid(e, n)) return Flow::kStop;
   SetVar(e, v, e.script.calls.lib[n] ? 1 : 0);
-  return e.script.exec.fault ? -1 : 0;
+  return Flow::kNext;
 }
 
-int LoadLib(Engine& e) {
+Flow LoadLib(Engine& e) {
   StepHeader(e);
   int32_t n = EvalExpr(e);
   const char* name = ReadStrOperand(e);
-  if (e.script.exec.fault || !LibNumberValid(e, n)) return -1;
+  if (e.script.exec.fault || !LibNumberValid(e, n)) return Flow::kStop;
   CallState& c = e.script.calls;
   // A library still running on the gosub text stack keeps its old text
   // there: the entries share it.
@@ -260,15 +260,15 @@ int LoadLib(Engine& e) {
     return ScriptFault(e, text.c_str());
   }
   c.lib[n] = std::move(t);
-  return 0;
+  return Flow::kNext;
 }
 
-int FreeLib(Engine& e) {
+Flow FreeLib(Engine& e) {
   StepHeader(e);
   int32_t n = EvalExpr(e);
-  if (e.script.exec.fault || !LibNumberValid(e, n)) return -1;
+  if (e.script.exec.fault || !LibNumberValid(e, n)) return Flow::kStop;
   e.script.calls.lib[n].reset();
-  return 0;
+  return Flow::kNext;
 }
 
 }  // namespace

@@ -12,11 +12,11 @@
 namespace {
 
 // Errors outside a handler (event entry): box, stop.
-int Fail(Engine& e, const char* text) {
-  if (e.script.exec.fault) return 0;
+bool Fail(Engine& e, const char* text) {
+  if (e.script.exec.fault) return false;
   ErrorBox(e, text, kBoxOk | kBoxIconWarning);
   FatalStop(e);
-  return 0;
+  return false;
 }
 
 const TextRef& LevelText(const Engine& e) { return e.script.calls.gosub[e.script.calls.level].text; }
@@ -42,18 +42,18 @@ TextRef TakeCallerText(Engine& e, int32_t index) {
 
 }  // namespace
 
-int SocPush(Engine& e, int32_t value) {
+bool SocPush(Engine& e, int32_t value) {
   CallState& c = e.script.calls;
   if (c.soc_top >= kSocStackSize) return Fail(e, "SocStack が overflow しました");
   c.soc[c.soc_top++] = value;
-  return 1;
+  return true;
 }
 
-int SocPop(Engine& e, int32_t* value) {
+bool SocPop(Engine& e, int32_t* value) {
   CallState& c = e.script.calls;
   if (c.soc_top <= 0) return Fail(e, "SocStack が overflow しました");
   *value = c.soc[--c.soc_top];
-  return 1;
+  return true;
 }
 
 TextRef LoadScriptText(Engine& e, const char* name) {
@@ -63,7 +63,7 @@ TextRef LoadScriptText(Engine& e, const char* name) {
   return t;
 }
 
-int LoadMainScript(Engine& e) {
+bool LoadMainScript(Engine& e) {
   CallState& c = e.script.calls;
   for (GosubEntry& g : c.gosub) g = GosubEntry{};
   c.level = 0;
@@ -73,11 +73,12 @@ int LoadMainScript(Engine& e) {
   if (!t) {
     SetCurrentText(e.script.exec, nullptr, 0);
     std::string text = std::string(c.current_script_name) + "(so4 file) が読み込めません";
-    return ScriptFault(e, text.c_str());
+    ScriptFault(e, text.c_str());
+    return false;
   }
   c.gosub[0].text = t;
   SetCurrentText(e.script.exec, std::move(t), 0);
-  return 1;
+  return true;
 }
 
 void ScriptReset(Engine& e) {
@@ -94,20 +95,20 @@ void ScriptReset(Engine& e) {
   ResetModes(e);
 }
 
-int EnterEventAt(Engine& e, const TextRef& text, uint32_t offset) {
+bool EnterEventAt(Engine& e, const TextRef& text, uint32_t offset) {
   ExecState& x = e.script.exec;
   if (!text || offset >= text->bytes.size()) return Fail(e, "event の飛び先がありません");
-  if (!SocPush(e, static_cast<int32_t>(x.pc))) return 0;
+  if (!SocPush(e, static_cast<int32_t>(x.pc))) return false;
   NoteCallerText(e);
   ++x.pending_entries;
   SetCurrentText(x, text, offset);
   return PushMode(e, 0);
 }
 
-int EnterEventFile(Engine& e, const char* name) {
+bool EnterEventFile(Engine& e, const char* name) {
   ExecState& x = e.script.exec;
   CallState& c = e.script.calls;
-  if (!SocPush(e, static_cast<int32_t>(x.pc))) return 0;
+  if (!SocPush(e, static_cast<int32_t>(x.pc))) return false;
   NoteCallerText(e);
   ++x.pending_entries;
   if (c.level + 1 >= kGosubLevels) return Fail(e, "gosub text の stack が足りません");
@@ -119,11 +120,18 @@ int EnterEventFile(Engine& e, const char* name) {
   return PushMode(e, 0);
 }
 
-int PopReturn(Engine& e, ReturnKind kind) {
+bool PopReturn(Engine& e, ReturnKind kind) {
   bool leave_text = kind == ReturnKind::kLeaveText;
   CallState& c = e.script.calls;
-  if (leave_text && c.level <= 0) return ScriptFault(e, "gosub text の stack が足りません");
-  if (c.soc_top <= 0) return ScriptFault(e, "SocStack が overflow しました");
+  const char* fault = nullptr;
+  if (leave_text && c.level <= 0)
+    fault = "gosub text の stack が足りません";
+  else if (c.soc_top <= 0)
+    fault = "SocStack が overflow しました";
+  if (fault) {
+    ScriptFault(e, fault);
+    return false;
+  }
   int32_t index = c.soc_top - 1;
   int32_t offset = c.soc[--c.soc_top];
   if (leave_text) {
@@ -132,10 +140,12 @@ int PopReturn(Engine& e, ReturnKind kind) {
   }
   TextRef text = TakeCallerText(e, index);
   if (!text) text = kind == ReturnKind::kInText ? e.script.exec.text : LevelText(e);
-  if (!text || offset < 0 || static_cast<size_t>(offset) >= text->bytes.size())
-    return ScriptFault(e, "SocStack の戻り先がテキストの外です");
+  if (!text || offset < 0 || static_cast<size_t>(offset) >= text->bytes.size()) {
+    ScriptFault(e, "SocStack の戻り先がテキストの外です");
+    return false;
+  }
   SetCurrentText(e.script.exec, std::move(text), static_cast<uint32_t>(offset));
-  return 1;
+  return true;
 }
 
 void FreeTexts(Engine& e) {

@@ -4,11 +4,11 @@
 #include "runtime/engine.h"
 #include "runtime/error_box.h"
 
-int UndefinedCommand(Engine& e) {
+Flow UndefinedCommand(Engine& e) {
   ExecState& x = e.script.exec;
   ErrorBox(e, "未定義命令です", kBoxOk | kBoxIconWarning);
   x.pc = x.instr + x.isize;
-  return 0;
+  return Flow::kNext;
 }
 
 void InitCommandTable(Engine& e) {

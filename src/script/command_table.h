@@ -3,11 +3,13 @@
 
 #include <cstdint>
 
+#include "script/flow.h"
+
 struct Engine;
 
 // A command handler: reads its operands through the script pointer and
-// returns 0 (continue), 1 (yield) or -1 (stop).
-using CommandHandler = int (*)(Engine&);
+// says how the slice goes on.
+using CommandHandler = Flow (*)(Engine&);
 
 constexpr int kCommandCount = 4096;
 
@@ -18,7 +20,7 @@ struct CommandTable {
 // Fills every entry with UndefinedCommand, then lets each group of commands
 // register its handlers. Called once before the first script runs.
 void InitCommandTable(Engine& e);
-int UndefinedCommand(Engine& e);
+Flow UndefinedCommand(Engine& e);
 
 // Registration of each group of commands (one function per group, defined
 // beside its handlers). InitCommandTable calls them in this order.

@@ -5,6 +5,7 @@
 #include "script/command_table.h"
 #include "script/events.h"
 #include "script/expand.h"
+#include "script/fault.h"
 #include "script/operands.h"
 
 namespace {
@@ -14,116 +15,116 @@ void RestartTimerCount(Engine& e) {
   ev.timer_countdown = static_cast<int32_t>(static_cast<uint32_t>(ev.timer_period) + 1u);
 }
 
-int RegisterAt(Engine& e, int32_t id) {
+Flow RegisterAt(Engine& e, int32_t id) {
   StepHeader(e);
   uint32_t offset = ReadWordOperand(e);
-  if (e.script.exec.fault) return -1;
+  if (e.script.exec.fault) return Flow::kStop;
   EventRequest& r = e.script.events.request[id];
   r.kind = kEventAddress;
   r.text = e.script.exec.text;
   r.offset = offset;
   if (id == kTimerEvent) RestartTimerCount(e);
-  return 0;
+  return Flow::kNext;
 }
 
-int RegisterFile(Engine& e, int32_t id) {
+Flow RegisterFile(Engine& e, int32_t id) {
   StepHeader(e);
   const char* name = ReadStrOperand(e);
-  if (e.script.exec.fault) return -1;
+  if (e.script.exec.fault) return Flow::kStop;
   EventRequest& r = e.script.events.request[id];
   ExpandString(e, r.name, sizeof r.name, name, kExpandFileName);
   r.kind = kEventFile;
   r.text.reset();
   if (id == kTimerEvent) RestartTimerCount(e);
-  return 0;
+  return Flow::kNext;
 }
 
-int Off(Engine& e, int32_t id) {
+Flow Off(Engine& e, int32_t id) {
   StepHeader(e);
   EventRequest& r = e.script.events.request[id];
   r.kind = kEventOff;
   r.text.reset();
-  return 0;
+  return Flow::kNext;
 }
 
 // Stores `value` in the variable the next operand names.
-int StoreRef(Engine& e, int32_t value) {
+Flow StoreRef(Engine& e, int32_t value) {
   int32_t v = EvalVarRef(e);
-  if (e.script.exec.fault) return -1;
+  if (e.script.exec.fault) return Flow::kStop;
   SetVar(e, v, value);
-  return e.script.exec.fault ? -1 : 0;
+  return Faulted(e) ? Flow::kStop : Flow::kNext;
 }
 
-int MenuEvent(Engine& e) { return RegisterAt(e, kMenuEvent); }
-int MenuEventFile(Engine& e) { return RegisterFile(e, kMenuEvent); }
-int MenuEventOff(Engine& e) { return Off(e, kMenuEvent); }
-int GetMenuCommand(Engine& e) {
+Flow MenuEvent(Engine& e) { return RegisterAt(e, kMenuEvent); }
+Flow MenuEventFile(Engine& e) { return RegisterFile(e, kMenuEvent); }
+Flow MenuEventOff(Engine& e) { return Off(e, kMenuEvent); }
+Flow GetMenuCommand(Engine& e) {
   StepHeader(e);
   return StoreRef(e, e.script.events.last_menu_command);
 }
-int ExitEvent(Engine& e) { return RegisterAt(e, kExitEvent); }
-int ExitEventFile(Engine& e) { return RegisterFile(e, kExitEvent); }
-int ExitEventOff(Engine& e) { return Off(e, kExitEvent); }
-int GetExitValue(Engine& e) {
+Flow ExitEvent(Engine& e) { return RegisterAt(e, kExitEvent); }
+Flow ExitEventFile(Engine& e) { return RegisterFile(e, kExitEvent); }
+Flow ExitEventOff(Engine& e) { return Off(e, kExitEvent); }
+Flow GetExitValue(Engine& e) {
   StepHeader(e);
   return StoreRef(e, e.script.events.exit_value);
 }
-int TimerEvent(Engine& e) { return RegisterAt(e, kTimerEvent); }
-int TimerEventFile(Engine& e) { return RegisterFile(e, kTimerEvent); }
-int TimerEventOff(Engine& e) { return Off(e, kTimerEvent); }
-int SetTimerPeriod(Engine& e) {
+Flow TimerEvent(Engine& e) { return RegisterAt(e, kTimerEvent); }
+Flow TimerEventFile(Engine& e) { return RegisterFile(e, kTimerEvent); }
+Flow TimerEventOff(Engine& e) { return Off(e, kTimerEvent); }
+Flow SetTimerPeriod(Engine& e) {
   StepHeader(e);
   int32_t p = EvalExpr(e);
-  if (e.script.exec.fault) return -1;
+  if (e.script.exec.fault) return Flow::kStop;
   e.script.events.timer_period = p;
   RestartTimerCount(e);
-  return 0;
+  return Flow::kNext;
 }
-int KeyEvent(Engine& e) { return RegisterAt(e, kKeyEvent); }
-int KeyEventFile(Engine& e) { return RegisterFile(e, kKeyEvent); }
-int KeyEventOff(Engine& e) { return Off(e, kKeyEvent); }
+Flow KeyEvent(Engine& e) { return RegisterAt(e, kKeyEvent); }
+Flow KeyEventFile(Engine& e) { return RegisterFile(e, kKeyEvent); }
+Flow KeyEventOff(Engine& e) { return Off(e, kKeyEvent); }
 
-int GetKey(Engine& e) {
+Flow GetKey(Engine& e) {
   StepHeader(e);
-  if (StoreRef(e, e.script.events.last_key) < 0) return -1;
+  if (StoreRef(e, e.script.events.last_key) == Flow::kStop) return Flow::kStop;
   return StoreRef(e, e.script.events.last_key_kind);
 }
 
-int SetKeyFilter(Engine& e) {
+Flow SetKeyFilter(Engine& e) {
   StepHeader(e);
   int32_t code = EvalExpr(e);
   int32_t f = EvalExpr(e);
-  if (e.script.exec.fault) return -1;
+  if (e.script.exec.fault) return Flow::kStop;
   if (code >= 0 && code < 256) e.script.events.key_filter[code] = static_cast<uint8_t>(f);
-  return 0;
+  return Flow::kNext;
 }
 
-int GetKeyFilter(Engine& e) {
+Flow GetKeyFilter(Engine& e) {
   StepHeader(e);
   int32_t v = EvalVarRef(e);
   int32_t code = EvalExpr(e);
-  if (e.script.exec.fault) return -1;
-  if (code < 0 || code >= 256) return 0;
+  if (e.script.exec.fault) return Flow::kStop;
+  if (code < 0 || code >= 256) return Flow::kNext;
   SetVar(e, v, static_cast<int8_t>(e.script.events.key_filter[code]));
-  return e.script.exec.fault ? -1 : 0;
+  return Flow::kNext;
 }
 
-int GetCancelAdvance(Engine& e) {
+Flow GetCancelAdvance(Engine& e) {
   StepHeader(e);
   const int32_t* w = e.script.events.wait_key;
   return StoreRef(e, w[27] | w[2]);
 }
 
-int SetCancelAdvance(Engine& e) {
+Flow SetCancelAdvance(Engine& e) {
   StepHeader(e);
   int32_t a = EvalExpr(e);
-  if (e.script.exec.fault) return -1;
+  if (e.script.exec.fault) return Flow::kStop;
   e.script.events.wait_key[27] = a;
   e.script.events.wait_key[2] = a;
-  return 0;
+  return Flow::kNext;
 }
 
-int GetAdvanceKey(Engine& e) {
+Flow GetAdvanceKey(Engine& e) {
   StepHeader(e);
   return StoreRef(e, e.script.events.last_advance_key);
 }
@@ -137,14 +138,14 @@ int AdvanceKeyCode(int32_t i) {
   return -1;
 }
 
-int SetAdvanceKey(Engine& e) {
+Flow SetAdvanceKey(Engine& e) {
   StepHeader(e);
   int32_t i = EvalExpr(e);
   int32_t a = EvalExpr(e);
-  if (e.script.exec.fault) return -1;
+  if (e.script.exec.fault) return Flow::kStop;
   int code = AdvanceKeyCode(i);
   if (code >= 0) e.script.events.wait_key[code] = a;
-  return 0;
+  return Flow::kNext;
 }
 
 }  // namespace

@@ -8,24 +8,24 @@
 namespace {
 
 // end (0x000) and end_of_text (0x001): the program ends; nothing runs after.
-int CmdEnd(Engine& e) {
+Flow CmdEnd(Engine& e) {
   ClearEventRequests(e);
   FatalStop(e);
-  return -1;
+  return Flow::kStop;
 }
 
 // continuous_off (0x08e)
-int CmdContinuousOff(Engine& e) {
+Flow CmdContinuousOff(Engine& e) {
   e.script.exec.continuous_run = 0;
   StepHeader(e);
-  return 0;
+  return Flow::kNext;
 }
 
 // continuous_on (0x08f)
-int CmdContinuousOn(Engine& e) {
+Flow CmdContinuousOn(Engine& e) {
   e.script.exec.continuous_run = 1;
   StepHeader(e);
-  return 0;
+  return Flow::kNext;
 }
 
 }  // namespace

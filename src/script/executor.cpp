@@ -12,7 +12,7 @@ constexpr uint16_t kFirstDataOpcode = 0x1000;
 
 }  // namespace
 
-int RunSlice(Engine& e) {
+Flow RunSlice(Engine& e) {
   ExecState& x = e.script.exec;
   Host& host = *e.host;
   const CommandTable& table = e.script.commands;
@@ -22,7 +22,7 @@ int RunSlice(Engine& e) {
     x.fault = false;
     if (!x.base || pc > x.size || x.size - pc < 4) {
       ScriptFault(e, kFaultJump);
-      return 1;
+      return Flow::kStop;
     }
     const uint8_t* h = x.base + pc;
     const uint16_t opcode = static_cast<uint16_t>(h[0] | h[1] << 8);
@@ -34,7 +34,7 @@ int RunSlice(Engine& e) {
       x.opcode = opcode;
       x.isize = size;
       ScriptFault(e, kFaultInstrSize);
-      return 1;
+      return Flow::kStop;
     }
     x.instr = pc;
     x.opcode = opcode;
@@ -45,13 +45,13 @@ int RunSlice(Engine& e) {
       x.pc = pc + size;
     } else {
       CommandHandler handler = table.handler[opcode];
-      int result = handler ? handler(e) : UndefinedCommand(e);
+      Flow result = handler ? handler(e) : UndefinedCommand(e);
       if (x.pending_entries > 0) --x.pending_entries;
-      if (result == -1 || x.fault) return 1;
-      if (result == 1) return 0;
+      if (result == Flow::kStop || x.fault) return Flow::kStop;
+      if (result == Flow::kYield) return Flow::kNext;
     }
     // Compared as a difference, so a slice that spans the wrap of the
     // 32-bit clock still ends after 8 ms.
-    if (static_cast<int32_t>(host.InstructionClock() - x.slice_deadline) >= 0) return 0;
+    if (static_cast<int32_t>(host.InstructionClock() - x.slice_deadline) >= 0) return Flow::kNext;
   }
 }

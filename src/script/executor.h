@@ -1,8 +1,11 @@
 // The executor: runs instructions of the current text in 8 ms slices.
 #pragma once
 
+#include "script/flow.h"
+
 struct Engine;
 
-// Runs one slice. Returns 1 when a handler stopped the engine (result -1 or a
-// fault): the engine step must return at once; 0 otherwise.
-int RunSlice(Engine& e);
+// Runs one slice, as run mode 0's handler. kStop when a handler stopped the
+// engine (its result or a fault): the engine step must return at once;
+// kNext after a yield or at the end of the slice.
+Flow RunSlice(Engine& e);

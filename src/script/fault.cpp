@@ -4,12 +4,14 @@
 #include "runtime/engine.h"
 #include "runtime/error_box.h"
 
-int ScriptFault(Engine& e, const char* text) {
+Flow ScriptFault(Engine& e, const char* text) {
   // One box per instruction: later checks of the same instruction fail quietly.
   if (!e.script.exec.fault) {
     e.script.exec.fault = true;
     ErrorBox(e, text, kBoxOk | kBoxIconWarning);
     FatalStop(e);
   }
-  return -1;
+  return Flow::kStop;
 }
+
+bool Faulted(const Engine& e) { return e.script.exec.fault; }

@@ -2,9 +2,14 @@
 // text, a variable outside the table.
 #pragma once
 
+#include "script/flow.h"
+
 struct Engine;
 
 // Shows `text` in the error box, stops the program and marks the current
 // instruction as faulted, so the executor stops whatever the handler returns.
-// Returns -1 for handlers to pass on.
-int ScriptFault(Engine& e, const char* text);
+// Returns Flow::kStop for handlers to pass on.
+Flow ScriptFault(Engine& e, const char* text);
+
+// Whether a reader or a check has faulted the current instruction.
+bool Faulted(const Engine& e);

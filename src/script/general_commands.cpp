@@ -15,7 +15,6 @@
 #include "script/input.h"
 
 using general::ClockReached;
-using general::Faulted;
 using general::Store;
 
 namespace {
@@ -33,62 +32,62 @@ constexpr int32_t kBusyWaitLimitMs = 60000;
 constexpr uint32_t kStalledClockReads = 1u << 20;
 
 // Pushes the timed wait until `deadline` and yields.
-int TimedWaitUntil(Engine& e, uint32_t deadline) {
+Flow TimedWaitUntil(Engine& e, uint32_t deadline) {
   e.runtime.wait_deadline = deadline;
-  return PushMode(e, kModeTimedWait) ? 1 : -1;
+  return PushMode(e, kModeTimedWait) ? Flow::kYield : Flow::kStop;
 }
 
-int Wait(Engine& e) {
+Flow Wait(Engine& e) {
   StepHeader(e);
   int32_t t = EvalExpr(e);
-  if (Faulted(e)) return -1;
-  if (t == 0) return 0;
+  if (Faulted(e)) return Flow::kStop;
+  if (t == 0) return Flow::kNext;
   return TimedWaitUntil(e, e.host->TimeMs() + static_cast<uint32_t>(t));
 }
 
-int AutoAdvanceOn(Engine& e) {
+Flow AutoAdvanceOn(Engine& e) {
   StepHeader(e);
   e.runtime.auto_advance = 1;
-  return 1;
+  return Flow::kYield;
 }
 
-int AutoAdvanceOff(Engine& e) {
+Flow AutoAdvanceOff(Engine& e) {
   StepHeader(e);
   e.runtime.auto_advance = 0;
-  return 1;
+  return Flow::kYield;
 }
 
-int GetTimeMs(Engine& e) {
+Flow GetTimeMs(Engine& e) {
   StepHeader(e);
   int32_t v = EvalVarRef(e);
-  if (Faulted(e)) return -1;
+  if (Faulted(e)) return Flow::kStop;
   return Store(e, v, static_cast<int32_t>(e.host->TimeMs()));
 }
 
-int WaitUntil(Engine& e) {
+Flow WaitUntil(Engine& e) {
   StepHeader(e);
   int32_t t = EvalExpr(e);
-  if (Faulted(e)) return -1;
+  if (Faulted(e)) return Flow::kStop;
   uint32_t end = static_cast<uint32_t>(t) + kAbsoluteWaitSlack;
-  if (ClockReached(e.host->TimeMs(), end)) return 0;
+  if (ClockReached(e.host->TimeMs(), end)) return Flow::kNext;
   e.runtime.wait_deadline = end;
-  return PushMode(e, kModeAbsoluteWait) ? 1 : -1;
+  return PushMode(e, kModeAbsoluteWait) ? Flow::kYield : Flow::kStop;
 }
 
 // Spins on the instruction clock, which moves the headless clock on as it
 // is read, so the wait ends there too.
-int BusyWaitUntil(Engine& e) {
+Flow BusyWaitUntil(Engine& e) {
   StepHeader(e);
   int32_t t = EvalExpr(e);
-  if (Faulted(e)) return -1;
+  if (Faulted(e)) return Flow::kStop;
   uint32_t target = static_cast<uint32_t>(t);
   uint32_t now = e.host->InstructionClock();
-  if (ClockReached(now, target)) return 0;
+  if (ClockReached(now, target)) return Flow::kNext;
   if (static_cast<int32_t>(target - now) > kBusyWaitLimitMs) return TimedWaitUntil(e, target);
   uint32_t still = 0;
   for (;;) {
     uint32_t next = e.host->InstructionClock();
-    if (ClockReached(next, target)) return 0;
+    if (ClockReached(next, target)) return Flow::kNext;
     if (next != now) {
       now = next;
       still = 0;
@@ -98,68 +97,68 @@ int BusyWaitUntil(Engine& e) {
   }
 }
 
-int GetTime(Engine& e) {
+Flow GetTime(Engine& e) {
   StepHeader(e);
   int32_t v[8];
   for (int32_t& r : v) r = EvalVarRef(e);
-  if (Faulted(e)) return -1;
+  if (Faulted(e)) return Flow::kStop;
   time_t sec;
   int32_t ms;
   NowInstant(&sec, &ms);
   int32_t f[8];
-  if (!LocalTimeFields(sec, ms, f)) return 0;
+  if (!LocalTimeFields(sec, ms, f)) return Flow::kNext;
   for (int i = 0; i < 8; ++i)
-    if (Store(e, v[i], f[i]) < 0) return -1;
-  return 0;
+    if (Store(e, v[i], f[i]) == Flow::kStop) return Flow::kStop;
+  return Flow::kNext;
 }
 
 // A release loop would hold the UI thread while a button is
 // down; run mode 12 waits for the same release without freezing the player.
-int WaitRelease(Engine& e) {
+Flow WaitRelease(Engine& e) {
   StepHeader(e);
   int32_t flags = 3;
   if (HasMoreOperands(e)) flags = EvalExpr(e);
-  if (Faulted(e)) return -1;
+  if (Faulted(e)) return Flow::kStop;
   if (flags & 2) FlushInput(e);
   if (flags & 1) {
     e.runtime.release_flag = 0;
-    if (!PushMode(e, kModeReleaseWait)) return -1;
+    if (!PushMode(e, kModeReleaseWait)) return Flow::kStop;
   }
-  return 1;
+  return Flow::kYield;
 }
 
-int ClickOnPressOn(Engine& e) {
+Flow ClickOnPressOn(Engine& e) {
   StepHeader(e);
   e.runtime.click_on_press = 1;
-  return 0;
+  return Flow::kNext;
 }
 
-int ClickOnPressOff(Engine& e) {
+Flow ClickOnPressOff(Engine& e) {
   StepHeader(e);
   e.runtime.click_on_press = 0;
-  return 0;
+  return Flow::kNext;
 }
 
-int AnimeOn(Engine& e) {
+Flow AnimeOn(Engine& e) {
   StepHeader(e);
   e.script.general.anime_enabled = 1;
-  return 0;
+  return Flow::kNext;
 }
 
-int AnimeOff(Engine& e) {
+Flow AnimeOff(Engine& e) {
   StepHeader(e);
   e.script.general.anime_enabled = 0;
-  return 0;
+  return Flow::kNext;
 }
 
 // Pattern set 0: eight masks of two words each, in order.
-int SetTransitionPattern(Engine& e) {
+Flow SetTransitionPattern(Engine& e) {
   StepHeader(e);
   uint32_t w[16];
   for (uint32_t& x : w) x = static_cast<uint32_t>(EvalExpr(e));
-  if (Faulted(e)) return -1;
+  if (Faulted(e)) return Flow::kStop;
   for (int i = 0; i < 16; ++i) e.graphics.blit.patterns[0][i / 2][i % 2] = w[i];
-  return 0;
+  return Flow::kNext;
 }
 
 }  // namespace

@@ -14,7 +14,6 @@
 #include "script/general_util.h"
 #include "script/input.h"
 
-using general::Faulted;
 using general::Store;
 
 namespace {
@@ -37,32 +36,32 @@ int SafeBoxType(int32_t type) {
   return buttons | icon;
 }
 
-int MessageBoxCmd(Engine& e) {
+Flow MessageBoxCmd(Engine& e) {
   StepHeader(e);
   int32_t v = EvalVarRef(e);
   int32_t type = EvalExpr(e);
   const char* text = ReadStrOperand(e);
-  if (Faulted(e)) return -1;
+  if (Faulted(e)) return Flow::kStop;
   char* buf = e.script.vars.work_buffer;
   ExpandString(e, buf, sizeof e.script.vars.work_buffer, text, kExpandFileName);
-  if (!PushMode(e, kModeModal)) return -1;
+  if (!PushMode(e, kModeModal)) return Flow::kStop;
   int answer = e.host->MessageBox(buf, e.runtime.settings.value[1], SafeBoxType(type));
-  if (!PopMode(e)) return -1;
-  if (Store(e, v, answer) < 0) return -1;
+  if (!PopMode(e)) return Flow::kStop;
+  if (Store(e, v, answer) == Flow::kStop) return Flow::kStop;
   // Run mode 11 waits for the release of the button that closed the box.
   e.runtime.release_flag = 0;
   FlushInput(e);
-  if (!PushMode(e, kModeBoxRelease)) return -1;
-  return 0;
+  if (!PushMode(e, kModeBoxRelease)) return Flow::kStop;
+  return Flow::kNext;
 }
 
-int GetDesktopSize(Engine& e) {
+Flow GetDesktopSize(Engine& e) {
   StepHeader(e);
   int32_t w = EvalVarRef(e);
   int32_t h = EvalVarRef(e);
-  if (Faulted(e)) return -1;
+  if (Faulted(e)) return Flow::kStop;
   FrameMetrics m = e.host->GetFrameMetrics();
-  if (Store(e, w, m.cx_fullscreen) < 0) return -1;
+  if (Store(e, w, m.cx_fullscreen) == Flow::kStop) return Flow::kStop;
   return Store(e, h, m.cy_fullscreen);
 }
 
@@ -115,55 +114,55 @@ int32_t SystemMetric(Engine& e, int32_t index) {
   }
 }
 
-int GetSystemMetrics(Engine& e) {
+Flow GetSystemMetrics(Engine& e) {
   StepHeader(e);
   int32_t v = EvalVarRef(e);
   int32_t index = EvalExpr(e);
-  if (Faulted(e)) return -1;
+  if (Faulted(e)) return Flow::kStop;
   return Store(e, v, SystemMetric(e, index));
 }
 
-int GetCursorPos(Engine& e) {
+Flow GetCursorPos(Engine& e) {
   StepHeader(e);
   int32_t vx = EvalVarRef(e);
   int32_t vy = EvalVarRef(e);
-  if (Faulted(e)) return -1;
+  if (Faulted(e)) return Flow::kStop;
   int x = 0, y = 0;
   e.host->PointerPos(&x, &y);
-  if (Store(e, vx, x) < 0) return -1;
+  if (Store(e, vx, x) == Flow::kStop) return Flow::kStop;
   return Store(e, vy, y);
 }
 
 // The host moves the pointer only inside the game's own view.
-int SetCursorPos(Engine& e) {
+Flow SetCursorPos(Engine& e) {
   StepHeader(e);
   int32_t x = EvalExpr(e);
   int32_t y = EvalExpr(e);
-  if (Faulted(e)) return -1;
+  if (Faulted(e)) return Flow::kStop;
   if (!e.host->SetPointerPos(x, y)) ++e.script.general.pointer_moves_refused;
-  return 0;
+  return Flow::kNext;
 }
 
 // Only the game's own input: the host's state of its keys and buttons.
-int GetKeyState(Engine& e) {
+Flow GetKeyState(Engine& e) {
   StepHeader(e);
   int32_t v = EvalVarRef(e);
   int32_t k = EvalExpr(e);
-  if (Faulted(e)) return -1;
+  if (Faulted(e)) return Flow::kStop;
   int32_t vk = k == 1 ? e.runtime.window.primary_button : k == 2 ? e.runtime.window.secondary_button : k;
   bool down = vk > 0 && vk < 256 && e.host->KeyIsDown(vk);
   return Store(e, v, down ? 128 : 0);
 }
 
 // Client coordinates of the main window are the screen's.
-int SamePoint(Engine& e) {
+Flow SamePoint(Engine& e) {
   StepHeader(e);
   int32_t vx = EvalVarRef(e);
   int32_t vy = EvalVarRef(e);
   int32_t x = EvalExpr(e);
   int32_t y = EvalExpr(e);
-  if (Faulted(e)) return -1;
-  if (Store(e, vx, x) < 0) return -1;
+  if (Faulted(e)) return Flow::kStop;
+  if (Store(e, vx, x) == Flow::kStop) return Flow::kStop;
   return Store(e, vy, y);
 }
 
@@ -186,12 +185,12 @@ int32_t FindGameWindow(Engine& e, const char* cls, const char* title) {
   return 0;
 }
 
-int FindWindow(Engine& e) {
+Flow FindWindow(Engine& e) {
   StepHeader(e);
   int32_t v = EvalVarRef(e);
   const char* cls = ReadStrOperand(e);
   const char* title = ReadStrOperand(e);
-  if (Faulted(e)) return -1;
+  if (Faulted(e)) return Flow::kStop;
   VarState& s = e.script.vars;
   ExpandString(e, s.work_buffer2, sizeof s.work_buffer2, cls, kExpandFileName);
   ExpandString(e, s.work_buffer3, sizeof s.work_buffer3, title, kExpandFileName);

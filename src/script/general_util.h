@@ -5,17 +5,15 @@
 
 #include "graphics/graphics_state.h"
 #include "runtime/engine.h"
+#include "script/fault.h"
 #include "script/operands.h"
 
 namespace general {
 
-// Whether a reader or a check has faulted the current instruction.
-inline bool Faulted(const Engine& e) { return e.script.exec.fault; }
-
-// Stores into variable v (from EvalVarRef); -1 after a fault, else 0.
-inline int Store(Engine& e, int32_t v, int32_t value) {
+// Stores into variable v (from EvalVarRef); a bad v faults the instruction.
+inline Flow Store(Engine& e, int32_t v, int32_t value) {
   SetVar(e, v, value);
-  return Faulted(e) ? -1 : 0;
+  return Faulted(e) ? Flow::kStop : Flow::kNext;
 }
 
 // The one resolver of the window commands: a record that has a surface, or

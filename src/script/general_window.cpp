@@ -8,7 +8,6 @@
 #include "script/general_commands.h"
 #include "script/general_util.h"
 
-using general::Faulted;
 using general::Store;
 using general::UsedWin;
 
@@ -20,115 +19,115 @@ bool HidesWindow(int32_t cmd) { return cmd == 0 || cmd == 2 || cmd == 6 || cmd =
 
 // The zoom of the main window. Resizing the host window with it belongs to
 // the display modes; a refused percentage changes nothing.
-int Zoom(Engine& e, int32_t zx, int32_t zy) {
-  if (!SetZoom(e, zx, zy) && e.runtime.stopping) return -1;
-  return 0;
+Flow Zoom(Engine& e, int32_t zx, int32_t zy) {
+  if (!SetZoom(e, zx, zy) && e.runtime.stopping) return Flow::kStop;
+  return Flow::kNext;
 }
 
-int SetZoomCmd(Engine& e) {
+Flow SetZoomCmd(Engine& e) {
   StepHeader(e);
   int32_t z = EvalExpr(e);
-  if (Faulted(e)) return -1;
+  if (Faulted(e)) return Flow::kStop;
   return Zoom(e, z, z);
 }
 
-int SetZoomXy(Engine& e) {
+Flow SetZoomXy(Engine& e) {
   StepHeader(e);
   int32_t zx = EvalExpr(e);
   int32_t zy = EvalExpr(e);
-  if (Faulted(e)) return -1;
+  if (Faulted(e)) return Flow::kStop;
   return Zoom(e, zx, zy);
 }
 
-int GetZoom(Engine& e) {
+Flow GetZoom(Engine& e) {
   StepHeader(e);
   int32_t vx = EvalVarRef(e);
   int32_t vy = EvalVarRef(e);
-  if (Faulted(e)) return -1;
-  if (Store(e, vx, e.graphics.zoom_x.percent) < 0) return -1;
+  if (Faulted(e)) return Flow::kStop;
+  if (Store(e, vx, e.graphics.zoom_x.percent) == Flow::kStop) return Flow::kStop;
   return Store(e, vy, e.graphics.zoom_y.percent);
 }
 
-int GetFullScreen(Engine& e) {
+Flow GetFullScreen(Engine& e) {
   StepHeader(e);
   int32_t v = EvalVarRef(e);
   int32_t a = EvalExpr(e);
-  if (Faulted(e)) return -1;
-  if (a != 0) return 0;
+  if (Faulted(e)) return Flow::kStop;
+  if (a != 0) return Flow::kNext;
   return Store(e, v, e.graphics.full_screen ? 1 : 0);
 }
 
-int GetWindowPos(Engine& e) {
+Flow GetWindowPos(Engine& e) {
   StepHeader(e);
   EvalExpr(e);  // mode: screen and main-client coordinates coincide
   int32_t n = EvalExpr(e);
   int32_t r[4];
   for (int32_t& v : r) v = EvalVarRef(e);
-  if (Faulted(e)) return -1;
+  if (Faulted(e)) return Flow::kStop;
   SubWin* w = UsedWin(e, n);
   int32_t x = 0, y = 0;
-  if (!w || !GetWindowClientPos(e, n, &x, &y)) return 0;
+  if (!w || !GetWindowClientPos(e, n, &x, &y)) return Flow::kNext;
   const int32_t out[4] = {x, y, w->width, w->height};
   for (int i = 0; i < 4; ++i)
-    if (Store(e, r[i], out[i]) < 0) return -1;
-  return 0;
+    if (Store(e, r[i], out[i]) == Flow::kStop) return Flow::kStop;
+  return Flow::kNext;
 }
 
-int MoveWindowCmd(Engine& e) {
+Flow MoveWindowCmd(Engine& e) {
   StepHeader(e);
   EvalExpr(e);  // mode, as in get_window_pos
   int32_t n = EvalExpr(e);
   int32_t x = EvalExpr(e);
   int32_t y = EvalExpr(e);
-  if (Faulted(e)) return -1;
+  if (Faulted(e)) return Flow::kStop;
   if (UsedWin(e, n)) MoveSubWin(e, n, x, y);
-  return 0;
+  return Flow::kNext;
 }
 
 // A window number outside the table is not in use either.
-int WindowInUseCmd(Engine& e) {
+Flow WindowInUseCmd(Engine& e) {
   StepHeader(e);
   int32_t v = EvalVarRef(e);
   int32_t n = EvalExpr(e);
-  if (Faulted(e)) return -1;
+  if (Faulted(e)) return Flow::kStop;
   return Store(e, v, UsedWin(e, n) ? 1 : 0);
 }
 
-int GetWindowColor(Engine& e) {
+Flow GetWindowColor(Engine& e) {
   StepHeader(e);
   int32_t v = EvalVarRef(e);
   int32_t n = EvalExpr(e);
-  if (Faulted(e)) return -1;
+  if (Faulted(e)) return Flow::kStop;
   SubWin* w = UsedWin(e, n);
-  if (!w) return 0;
+  if (!w) return Flow::kNext;
   return Store(e, v, static_cast<int32_t>(w->color));
 }
 
 // The main window belongs to the host; display windows show or hide.
-int ShowWindowCmd(Engine& e) {
+Flow ShowWindowCmd(Engine& e) {
   StepHeader(e);
   int32_t n = EvalExpr(e);
   int32_t cmd = EvalExpr(e);
-  if (Faulted(e)) return -1;
+  if (Faulted(e)) return Flow::kStop;
   if (n != kMainWindow && UsedWin(e, n)) ShowSubWin(e, n, !HidesWindow(cmd));
-  return 0;
+  return Flow::kNext;
 }
 
 // Activation changes neither the stacking nor the picture of a composed
 // view: only the operand is checked.
-int ActivateWindow(Engine& e) {
+Flow ActivateWindow(Engine& e) {
   StepHeader(e);
   EvalExpr(e);
-  return Faulted(e) ? -1 : 0;
+  return Flow::kNext;
 }
 
-int SetMovable(Engine& e) {
+Flow SetMovable(Engine& e) {
   StepHeader(e);
   int32_t n = EvalExpr(e);
   int32_t a = EvalExpr(e);
-  if (Faulted(e)) return -1;
+  if (Faulted(e)) return Flow::kStop;
   if (SubWin* w = UsedWin(e, n)) w->movable = a;
-  return 0;
+  return Flow::kNext;
 }
 
 void SetDragFields(SubWin& w, const int32_t d[4]) {
@@ -138,55 +137,55 @@ void SetDragFields(SubWin& w, const int32_t d[4]) {
   w.drag_bottom = d[3];
 }
 
-int SetDrag(Engine& e) {
+Flow SetDrag(Engine& e) {
   StepHeader(e);
   int32_t n = EvalExpr(e);
   int32_t d[4];
   for (int32_t& v : d) v = EvalExpr(e);
-  if (Faulted(e)) return -1;
+  if (Faulted(e)) return Flow::kStop;
   if (SubWin* w = UsedWin(e, n)) SetDragFields(*w, d);
-  return 0;
+  return Flow::kNext;
 }
 
-int SetDragAll(Engine& e) {
+Flow SetDragAll(Engine& e) {
   StepHeader(e);
   int32_t d[4];
   for (int32_t& v : d) v = EvalExpr(e);
-  if (Faulted(e)) return -1;
+  if (Faulted(e)) return Flow::kStop;
   for (SubWin& w : e.graphics.windows) SetDragFields(w, d);
-  return 0;
+  return Flow::kNext;
 }
 
 // The records keep their sizes; every blit clips against the surface it
 // really has, so windows of different sizes stay safe.
-int SwapSurfacesCmd(Engine& e) {
+Flow SwapSurfacesCmd(Engine& e) {
   StepHeader(e);
   int32_t a = EvalExpr(e);
   int32_t b = EvalExpr(e);
-  if (Faulted(e)) return -1;
+  if (Faulted(e)) return Flow::kStop;
   if (UsedWin(e, a) && UsedWin(e, b)) SwapSurfaces(e, a, b);
-  return 0;
+  return Flow::kNext;
 }
 
-int GetWindowFieldCmd(Engine& e) {
+Flow GetWindowFieldCmd(Engine& e) {
   StepHeader(e);
   int32_t v = EvalVarRef(e);
   int32_t n = EvalExpr(e);
   int32_t i = EvalExpr(e);
-  if (Faulted(e)) return -1;
+  if (Faulted(e)) return Flow::kStop;
   int32_t value = 0;
-  if (!UsedWin(e, n) || !GetWindowField(e, n, i, &value)) return 0;
+  if (!UsedWin(e, n) || !GetWindowField(e, n, i, &value)) return Flow::kNext;
   return Store(e, v, value);
 }
 
-int SetWindowFieldCmd(Engine& e) {
+Flow SetWindowFieldCmd(Engine& e) {
   StepHeader(e);
   int32_t n = EvalExpr(e);
   int32_t i = EvalExpr(e);
   int32_t x = EvalExpr(e);
-  if (Faulted(e)) return -1;
+  if (Faulted(e)) return Flow::kStop;
   if (UsedWin(e, n)) SetWindowField(e, n, i, x);
-  return 0;
+  return Flow::kNext;
 }
 
 }  // namespace

@@ -9,8 +9,6 @@
 
 namespace {
 
-using general::Faulted;
-
 // Images by their first field.
 constexpr int kNormal = kHotNormalWin, kHover = kHotHoverWin, kPressed = kHotPressedWin;
 
@@ -46,38 +44,38 @@ void AnyInUse(HotAreaState& h) {
     if (a[kHotInUse]) h.active = 1;
 }
 
-int SetHotArea(Engine& e) {
+Flow SetHotArea(Engine& e) {
   StepHeader(e);
   int32_t i = EvalExpr(e);
   int32_t v[kHotFieldCount - 1];
   for (int32_t& x : v) x = EvalExpr(e);
-  if (Faulted(e)) return -1;
-  if (i < 0 || i >= kHotAreaCount) return 0;
+  if (Faulted(e)) return Flow::kStop;
+  if (i < 0 || i >= kHotAreaCount) return Flow::kNext;
   HotAreaState& h = Hot(e);
   h.area[i][kHotInUse] = 1;
   for (int f = 1; f < kHotFieldCount; ++f) h.area[i][f] = v[f - 1];
   h.active = 1;
   e.script.events.hooks.hot_area = HotAreaInput;
-  return 0;
+  return Flow::kNext;
 }
 
-int RemoveHotArea(Engine& e) {
+Flow RemoveHotArea(Engine& e) {
   StepHeader(e);
   int32_t i = EvalExpr(e);
-  if (Faulted(e)) return -1;
-  if (i < 0 || i >= kHotAreaCount) return 0;
+  if (Faulted(e)) return Flow::kStop;
+  if (i < 0 || i >= kHotAreaCount) return Flow::kNext;
   HotAreaState& h = Hot(e);
   h.area[i][kHotInUse] = 0;
   AnyInUse(h);
-  return 0;
+  return Flow::kNext;
 }
 
-int ClearHotAreas(Engine& e) {
+Flow ClearHotAreas(Engine& e) {
   StepHeader(e);
   HotAreaState& h = Hot(e);
   for (auto& a : h.area) a[kHotInUse] = 0;
   h.active = 0;
-  return 0;
+  return Flow::kNext;
 }
 
 }  // namespace

@@ -10,7 +10,8 @@ namespace {
 
 bool KeyEventOn(const Engine& e) { return e.script.events.request[kKeyEvent].kind != kEventOff; }
 
-void EnterKeyEvent(Engine& e, int32_t code, int32_t kind) { RequestEvent(e, kKeyEvent, code, kind); }
+// A failed entry has stopped the program; the input handlers just return.
+void EnterKeyEvent(Engine& e, int32_t code, int32_t kind) { static_cast<void>(RequestEvent(e, kKeyEvent, code, kind)); }
 
 void SelectKey(Engine& e, int32_t vk, int32_t up) {
   e.script.events.last_select_input = vk;
@@ -63,7 +64,7 @@ bool ReleaseWait(const Engine& e) {
 
 void PageAdvance(Engine& e, int32_t code) {
   e.script.events.last_advance_key = code;
-  PopMode(e);
+  static_cast<void>(PopMode(e));  // an underflow has stopped the program
   if (e.script.events.hooks.page_advanced) e.script.events.hooks.page_advanced(e);
 }
 

@@ -58,12 +58,12 @@ const char* ReadStrOperand(Engine& e) {
   return "";
 }
 
-int OperandOverrun(Engine& e) {
+Flow OperandOverrun(Engine& e) {
   Overrun(e);
-  return -1;
+  return Flow::kStop;
 }
 
-int JumpFault(Engine& e) { return ScriptFault(e, kFaultJump); }
+Flow JumpFault(Engine& e) { return ScriptFault(e, kFaultJump); }
 
 bool HasMoreOperands(const Engine& e) {
   const ExecState& x = e.script.exec;

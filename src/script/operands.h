@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "runtime/engine.h"
+#include "script/flow.h"
 
 int32_t EvalExpr(Engine& e);                 // an expression's value
 int32_t EvalVarRef(Engine& e);               // the variable an expression names, or -1
@@ -41,8 +42,8 @@ void WriteWordAt(Engine& e, uint32_t pos, uint32_t end, uint32_t value);
 
 // Continues execution at `offset` of the current text. An offset that leaves
 // no room for an instruction header faults ("script の範囲外を指しています").
-// Returns 0, or -1 after a fault.
-inline int JumpTo(Engine& e, int64_t offset);
+// Returns kNext, or kStop after a fault.
+inline Flow JumpTo(Engine& e, int64_t offset);
 
 // Evaluates the expression at `pos` of an instruction that ends at `end`,
 // as the scanners do for instructions they pass over. Leaves the script
@@ -56,8 +57,8 @@ extern const char* const kFaultJump;       // a position outside the text
 extern const char* const kFaultInstrSize;  // a header whose size is impossible
 
 // The readers every instruction uses are inline; their fault paths are not.
-int OperandOverrun(Engine& e);
-int JumpFault(Engine& e);
+Flow OperandOverrun(Engine& e);
+Flow JumpFault(Engine& e);
 
 // Every handler first steps over its instruction's 4-byte header.
 inline void StepHeader(Engine& e) { e.script.exec.pc = e.script.exec.instr + 4; }
@@ -84,10 +85,10 @@ inline uint8_t ReadByteOperand(Engine& e) {
   return x.base[x.pc++];
 }
 
-inline int JumpTo(Engine& e, int64_t offset) {
+inline Flow JumpTo(Engine& e, int64_t offset) {
   ExecState& x = e.script.exec;
   if (offset < 0 || x.size < 4 || offset > int64_t{x.size} - 4) [[unlikely]]
     return JumpFault(e);
   x.pc = static_cast<uint32_t>(offset);
-  return 0;
+  return Flow::kNext;
 }

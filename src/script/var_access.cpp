@@ -15,8 +15,6 @@ const char* const kFaultStrVar = "文字列変数の番号が範囲外です";
 const char* const kFaultStrSpace = "文字列が変数領域の外にはみ出します";
 const char* const kFaultTable = "テーブルの参照がテキストの外を指しています";
 
-bool Faulted(const Engine& e) { return e.script.exec.fault; }
-
 uint8_t* TableBytes(Engine& e) { return VarBytes(e.script.vars); }
 
 int64_t TableByteCount(const Engine& e) { return VarByteCount(e.script.vars); }

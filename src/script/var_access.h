@@ -1,7 +1,7 @@
 // Checked access for the variable commands: the byte view of the VarTable,
 // string variables located through ArrayBase, and ranges of variables.
 // Every check that fails faults the instruction (ScriptFault) and returns
-// false; the handler then returns -1 without writing anything.
+// false; the handler then returns kStop without writing anything.
 #pragma once
 
 #include <cstddef>
@@ -9,6 +9,7 @@
 #include <span>
 
 #include "script/command_table.h"
+#include "script/fault.h"
 
 struct Engine;
 
@@ -26,9 +27,6 @@ std::span<const VarCommandRow> VarByteRows();
 std::span<const VarCommandRow> VarRandomRows();
 std::span<const VarCommandRow> VarCharRows();
 std::span<const VarCommandRow> VarStringRows();
-
-// Whether a reader or a check has faulted the current instruction.
-bool Faulted(const Engine& e);
 
 // The VarTable as bytes: variable v is bytes 4v .. 4v + 3, low byte first.
 uint8_t* TableBytes(Engine& e);

@@ -20,25 +20,25 @@ int32_t Sar(int32_t a, int32_t b) { return a >> (b & 31); }
 
 // A one-operand command: ref v, expr a.
 template <int32_t (*F)(int32_t)>
-int Unary(Engine& e) {
+Flow Unary(Engine& e) {
   StepHeader(e);
   const int32_t v = EvalVarRef(e);
   const int32_t a = EvalExpr(e);
-  if (Faulted(e)) return -1;
+  if (Faulted(e)) return Flow::kStop;
   SetVar(e, v, F(a));
-  return Faulted(e) ? -1 : 0;
+  return Faulted(e) ? Flow::kStop : Flow::kNext;
 }
 
 // A two-operand command: ref v, expr a, expr b.
 template <int32_t (*F)(int32_t, int32_t)>
-int Binary(Engine& e) {
+Flow Binary(Engine& e) {
   StepHeader(e);
   const int32_t v = EvalVarRef(e);
   const int32_t a = EvalExpr(e);
   const int32_t b = EvalExpr(e);
-  if (Faulted(e)) return -1;
+  if (Faulted(e)) return Flow::kStop;
   SetVar(e, v, F(a, b));
-  return Faulted(e) ? -1 : 0;
+  return Faulted(e) ? Flow::kStop : Flow::kNext;
 }
 
 int32_t Let(int32_t a) { return a; }
@@ -59,47 +59,47 @@ int32_t Mul(int32_t a, int32_t b) { return S(U(a) * U(b)); }
 int32_t UDiv(int32_t a, int32_t b) { return (a == 0 || b == 0) ? 0 : S(U(a) / U(b)); }
 int32_t UMod(int32_t a, int32_t b) { return (a == 0 || b == 0) ? 0 : S(U(a) % U(b)); }
 
-int CmdLet(Engine& e) { return Unary<Let>(e); }
-int CmdLetNot(Engine& e) { return Unary<Not>(e); }
-int CmdLetNeg(Engine& e) { return Unary<Neg>(e); }
-int CmdLetShl(Engine& e) { return Binary<Shl>(e); }
-int CmdLetShr(Engine& e) { return Binary<Sar>(e); }
-int CmdLetRol(Engine& e) { return Binary<Rol>(e); }
-int CmdLetRor(Engine& e) { return Binary<Ror>(e); }
-int CmdLetAnd(Engine& e) { return Binary<And>(e); }
-int CmdLetOr(Engine& e) { return Binary<Or>(e); }
-int CmdLetLxor(Engine& e) { return Binary<Lxor>(e); }
-int CmdLetBitset(Engine& e) { return Binary<BitSet>(e); }
-int CmdLetBitclear(Engine& e) { return Binary<BitClear>(e); }
-int CmdLetAdd(Engine& e) { return Binary<Add>(e); }
-int CmdLetSub(Engine& e) { return Binary<Sub>(e); }
-int CmdLetMul(Engine& e) { return Binary<Mul>(e); }
-int CmdLetUdiv(Engine& e) { return Binary<UDiv>(e); }
-int CmdLetDiv(Engine& e) { return Binary<SignedDiv>(e); }
-int CmdLetUmod(Engine& e) { return Binary<UMod>(e); }
-int CmdLetMod(Engine& e) { return Binary<SignedMod>(e); }
+Flow CmdLet(Engine& e) { return Unary<Let>(e); }
+Flow CmdLetNot(Engine& e) { return Unary<Not>(e); }
+Flow CmdLetNeg(Engine& e) { return Unary<Neg>(e); }
+Flow CmdLetShl(Engine& e) { return Binary<Shl>(e); }
+Flow CmdLetShr(Engine& e) { return Binary<Sar>(e); }
+Flow CmdLetRol(Engine& e) { return Binary<Rol>(e); }
+Flow CmdLetRor(Engine& e) { return Binary<Ror>(e); }
+Flow CmdLetAnd(Engine& e) { return Binary<And>(e); }
+Flow CmdLetOr(Engine& e) { return Binary<Or>(e); }
+Flow CmdLetLxor(Engine& e) { return Binary<Lxor>(e); }
+Flow CmdLetBitset(Engine& e) { return Binary<BitSet>(e); }
+Flow CmdLetBitclear(Engine& e) { return Binary<BitClear>(e); }
+Flow CmdLetAdd(Engine& e) { return Binary<Add>(e); }
+Flow CmdLetSub(Engine& e) { return Binary<Sub>(e); }
+Flow CmdLetMul(Engine& e) { return Binary<Mul>(e); }
+Flow CmdLetUdiv(Engine& e) { return Binary<UDiv>(e); }
+Flow CmdLetDiv(Engine& e) { return Binary<SignedDiv>(e); }
+Flow CmdLetUmod(Engine& e) { return Binary<UMod>(e); }
+Flow CmdLetMod(Engine& e) { return Binary<SignedMod>(e); }
 
 // divide: ref q, ref r, expr a, expr b.
-int CmdDivide(Engine& e) {
+Flow CmdDivide(Engine& e) {
   StepHeader(e);
   const int32_t q = EvalVarRef(e);
   const int32_t r = EvalVarRef(e);
   const int32_t a = EvalExpr(e);
   const int32_t b = EvalExpr(e);
-  if (Faulted(e) || !VarValid(e, q) || !VarValid(e, r)) return -1;
+  if (Faulted(e) || !VarValid(e, q) || !VarValid(e, r)) return Flow::kStop;
   SetVar(e, q, SignedDiv(a, b));
   SetVar(e, r, SignedMod(a, b));
-  return 0;
+  return Flow::kNext;
 }
 
 // let_word: ref v, word w.
-int CmdLetWord(Engine& e) {
+Flow CmdLetWord(Engine& e) {
   StepHeader(e);
   const int32_t v = EvalVarRef(e);
   const uint32_t w = ReadWordOperand(e);
-  if (Faulted(e)) return -1;
+  if (Faulted(e)) return Flow::kStop;
   SetVar(e, v, S(w));
-  return Faulted(e) ? -1 : 0;
+  return Flow::kNext;
 }
 
 constexpr VarCommandRow kRows[] = {

@@ -33,58 +33,58 @@ bool ReadStrVarChar(Engine& e, uint32_t* c) {
   return true;
 }
 
-int Store(Engine& e, int32_t v, bool yes) {
+Flow Store(Engine& e, int32_t v, bool yes) {
   SetVar(e, v, yes ? 1 : 0);
-  return Faulted(e) ? -1 : 0;
+  return Faulted(e) ? Flow::kStop : Flow::kNext;
 }
 
 // A single-byte class test on the low 8 bits of an expression.
 template <uint16_t M>
-int ByteTest(Engine& e) {
+Flow ByteTest(Engine& e) {
   StepHeader(e);
   const int32_t v = EvalVarRef(e);
   const uint8_t b = static_cast<uint8_t>(EvalExpr(e));
-  if (Faulted(e)) return -1;
+  if (Faulted(e)) return Flow::kStop;
   return Store(e, v, Cp932ByteIs(b, M));
 }
 
 // The same test on the byte at (sv, off).
 template <uint16_t M>
-int ByteTestV(Engine& e) {
+Flow ByteTestV(Engine& e) {
   StepHeader(e);
   const int32_t v = EvalVarRef(e);
   uint8_t b = 0;
-  if (Faulted(e) || !ReadStrVarByte(e, &b)) return -1;
+  if (Faulted(e) || !ReadStrVarByte(e, &b)) return Flow::kStop;
   return Store(e, v, Cp932ByteIs(b, M));
 }
 
 // A double-byte test on the low 16 bits of an expression.
 template <bool (*F)(uint32_t)>
-int CharTest(Engine& e) {
+Flow CharTest(Engine& e) {
   StepHeader(e);
   const int32_t v = EvalVarRef(e);
   const uint32_t c = static_cast<uint32_t>(EvalExpr(e)) & 0xffff;
-  if (Faulted(e)) return -1;
+  if (Faulted(e)) return Flow::kStop;
   return Store(e, v, F(c));
 }
 
 // The same test on the character at (sv, off).
 template <bool (*F)(uint32_t)>
-int CharTestV(Engine& e) {
+Flow CharTestV(Engine& e) {
   StepHeader(e);
   const int32_t v = EvalVarRef(e);
   uint32_t c = 0;
-  if (Faulted(e) || !ReadStrVarChar(e, &c)) return -1;
+  if (Faulted(e) || !ReadStrVarChar(e, &c)) return Flow::kStop;
   return Store(e, v, F(c));
 }
 
 // Every sv form of the ASCII tests shares this one handler, which only asks
 // whether the byte is not 0 (kept as the scripts know it).
-int CmdIsNonzeroV(Engine& e) {
+Flow CmdIsNonzeroV(Engine& e) {
   StepHeader(e);
   const int32_t v = EvalVarRef(e);
   uint8_t b = 0;
-  if (Faulted(e) || !ReadStrVarByte(e, &b)) return -1;
+  if (Faulted(e) || !ReadStrVarByte(e, &b)) return Flow::kStop;
   return Store(e, v, b != 0);
 }
 
@@ -93,11 +93,11 @@ bool IsCsymf(uint32_t c) { return Cp932ByteIs(static_cast<uint8_t>(c), kCcAlpha)
 bool IsAscii(uint32_t c) { return (c & 0x80) == 0; }
 
 template <bool (*F)(uint32_t)>
-int LowByteTest(Engine& e) {
+Flow LowByteTest(Engine& e) {
   StepHeader(e);
   const int32_t v = EvalVarRef(e);
   const uint32_t c = static_cast<uint8_t>(EvalExpr(e));
-  if (Faulted(e)) return -1;
+  if (Faulted(e)) return Flow::kStop;
   return Store(e, v, F(c));
 }
 
@@ -110,20 +110,20 @@ int32_t ByteType(int32_t t, uint8_t ch) {
   return -1;
 }
 
-int CmdIsAlnum(Engine& e) { return ByteTest<kCcAlnum>(e); }
-int CmdIsAlpha(Engine& e) { return ByteTest<kCcAlpha>(e); }
-int CmdIsAscii(Engine& e) { return LowByteTest<IsAscii>(e); }
-int CmdIsCntrl(Engine& e) { return ByteTest<kCcCntrl>(e); }
-int CmdIsCsym(Engine& e) { return LowByteTest<IsCsym>(e); }
-int CmdIsCsymf(Engine& e) { return LowByteTest<IsCsymf>(e); }
-int CmdIsDigit(Engine& e) { return ByteTest<kCcDigit>(e); }
-int CmdIsPrint(Engine& e) { return ByteTest<kCcPrint>(e); }
-int CmdIsGraph(Engine& e) { return ByteTest<kCcGraph>(e); }
-int CmdIsPunct(Engine& e) { return ByteTest<kCcPunct>(e); }
-int CmdIsSpace(Engine& e) { return ByteTest<kCcSpace>(e); }
-int CmdIsLower(Engine& e) { return ByteTest<kCcLower>(e); }
-int CmdIsUpper(Engine& e) { return ByteTest<kCcUpper>(e); }
-int CmdIsXdigit(Engine& e) { return ByteTest<kCcXdigit>(e); }
+Flow CmdIsAlnum(Engine& e) { return ByteTest<kCcAlnum>(e); }
+Flow CmdIsAlpha(Engine& e) { return ByteTest<kCcAlpha>(e); }
+Flow CmdIsAscii(Engine& e) { return LowByteTest<IsAscii>(e); }
+Flow CmdIsCntrl(Engine& e) { return ByteTest<kCcCntrl>(e); }
+Flow CmdIsCsym(Engine& e) { return LowByteTest<IsCsym>(e); }
+Flow CmdIsCsymf(Engine& e) { return LowByteTest<IsCsymf>(e); }
+Flow CmdIsDigit(Engine& e) { return ByteTest<kCcDigit>(e); }
+Flow CmdIsPrint(Engine& e) { return ByteTest<kCcPrint>(e); }
+Flow CmdIsGraph(Engine& e) { return ByteTest<kCcGraph>(e); }
+Flow CmdIsPunct(Engine& e) { return ByteTest<kCcPunct>(e); }
+Flow CmdIsSpace(Engine& e) { return ByteTest<kCcSpace>(e); }
+Flow CmdIsLower(Engine& e) { return ByteTest<kCcLower>(e); }
+Flow CmdIsUpper(Engine& e) { return ByteTest<kCcUpper>(e); }
+Flow CmdIsXdigit(Engine& e) { return ByteTest<kCcXdigit>(e); }
 
 constexpr uint16_t kMbAlnum = kCcAlnum | kCcKana;
 constexpr uint16_t kMbAlpha = kCcAlpha | kCcKana;
@@ -132,88 +132,88 @@ constexpr uint16_t kMbKana = kCcKana | kCcKanaPunct;
 constexpr uint16_t kMbPunct = kCcPunct | kCcKanaPunct;
 constexpr uint16_t kMbPrint = kCcPrint | kCcKana | kCcKanaPunct;
 
-int CmdIsMbalnum(Engine& e) { return ByteTest<kMbAlnum>(e); }
-int CmdIsMbalnumV(Engine& e) { return ByteTestV<kMbAlnum>(e); }
-int CmdIsMbalpha(Engine& e) { return ByteTest<kMbAlpha>(e); }
-int CmdIsMbalphaV(Engine& e) { return ByteTestV<kMbAlpha>(e); }
-int CmdIsMbgraph(Engine& e) { return ByteTest<kMbGraph>(e); }
-int CmdIsMbgraphV(Engine& e) { return ByteTestV<kMbGraph>(e); }
-int CmdIsMbkana(Engine& e) { return ByteTest<kMbKana>(e); }
-int CmdIsMbkanaV(Engine& e) { return ByteTestV<kMbKana>(e); }
-int CmdIsMbkalnum(Engine& e) { return ByteTest<kCcKana>(e); }
-int CmdIsMbkalnumV(Engine& e) { return ByteTestV<kCcKana>(e); }
-int CmdIsMbkpunct(Engine& e) { return ByteTest<kCcKanaPunct>(e); }
-int CmdIsMbkpunctV(Engine& e) { return ByteTestV<kCcKanaPunct>(e); }
-int CmdIsMblead(Engine& e) { return ByteTest<kCcLead>(e); }
-int CmdIsMbleadV(Engine& e) { return ByteTestV<kCcLead>(e); }
-int CmdIsMbpunct(Engine& e) { return ByteTest<kMbPunct>(e); }
-int CmdIsMbpunctV(Engine& e) { return ByteTestV<kMbPunct>(e); }
-int CmdIsMbprint(Engine& e) { return ByteTest<kMbPrint>(e); }
-int CmdIsMbprintV(Engine& e) { return ByteTestV<kMbPrint>(e); }
-int CmdIsMbtrail(Engine& e) { return ByteTest<kCcTrail>(e); }
-int CmdIsMbtrailV(Engine& e) { return ByteTestV<kCcTrail>(e); }
+Flow CmdIsMbalnum(Engine& e) { return ByteTest<kMbAlnum>(e); }
+Flow CmdIsMbalnumV(Engine& e) { return ByteTestV<kMbAlnum>(e); }
+Flow CmdIsMbalpha(Engine& e) { return ByteTest<kMbAlpha>(e); }
+Flow CmdIsMbalphaV(Engine& e) { return ByteTestV<kMbAlpha>(e); }
+Flow CmdIsMbgraph(Engine& e) { return ByteTest<kMbGraph>(e); }
+Flow CmdIsMbgraphV(Engine& e) { return ByteTestV<kMbGraph>(e); }
+Flow CmdIsMbkana(Engine& e) { return ByteTest<kMbKana>(e); }
+Flow CmdIsMbkanaV(Engine& e) { return ByteTestV<kMbKana>(e); }
+Flow CmdIsMbkalnum(Engine& e) { return ByteTest<kCcKana>(e); }
+Flow CmdIsMbkalnumV(Engine& e) { return ByteTestV<kCcKana>(e); }
+Flow CmdIsMbkpunct(Engine& e) { return ByteTest<kCcKanaPunct>(e); }
+Flow CmdIsMbkpunctV(Engine& e) { return ByteTestV<kCcKanaPunct>(e); }
+Flow CmdIsMblead(Engine& e) { return ByteTest<kCcLead>(e); }
+Flow CmdIsMbleadV(Engine& e) { return ByteTestV<kCcLead>(e); }
+Flow CmdIsMbpunct(Engine& e) { return ByteTest<kMbPunct>(e); }
+Flow CmdIsMbpunctV(Engine& e) { return ByteTestV<kMbPunct>(e); }
+Flow CmdIsMbprint(Engine& e) { return ByteTest<kMbPrint>(e); }
+Flow CmdIsMbprintV(Engine& e) { return ByteTestV<kMbPrint>(e); }
+Flow CmdIsMbtrail(Engine& e) { return ByteTest<kCcTrail>(e); }
+Flow CmdIsMbtrailV(Engine& e) { return ByteTestV<kCcTrail>(e); }
 
-int CmdIsMbcalpha(Engine& e) { return CharTest<Cp932IsAlpha>(e); }
-int CmdIsMbcalphaV(Engine& e) { return CharTestV<Cp932IsAlpha>(e); }
-int CmdIsMbcdigit(Engine& e) { return CharTest<Cp932IsDigit>(e); }
-int CmdIsMbcdigitV(Engine& e) { return CharTestV<Cp932IsDigit>(e); }
-int CmdIsMbchira(Engine& e) { return CharTest<Cp932IsHira>(e); }
-int CmdIsMbchiraV(Engine& e) { return CharTestV<Cp932IsHira>(e); }
-int CmdIsMbckata(Engine& e) { return CharTest<Cp932IsKata>(e); }
-int CmdIsMbckataV(Engine& e) { return CharTestV<Cp932IsKata>(e); }
-int CmdIsMbcl0(Engine& e) { return CharTest<Cp932IsNonKanji>(e); }
-int CmdIsMbcl0V(Engine& e) { return CharTestV<Cp932IsNonKanji>(e); }
-int CmdIsMbcl1(Engine& e) { return CharTest<Cp932IsKanji1>(e); }
-int CmdIsMbcl1V(Engine& e) { return CharTestV<Cp932IsKanji1>(e); }
-int CmdIsMbcl2(Engine& e) { return CharTest<Cp932IsKanji2>(e); }
-int CmdIsMbcl2V(Engine& e) { return CharTestV<Cp932IsKanji2>(e); }
-int CmdIsMbclower(Engine& e) { return CharTest<Cp932IsLower>(e); }
-int CmdIsMbclowerV(Engine& e) { return CharTestV<Cp932IsLower>(e); }
-int CmdIsMbclegal(Engine& e) { return CharTest<Cp932IsLegal>(e); }
-int CmdIsMbclegalV(Engine& e) { return CharTestV<Cp932IsLegal>(e); }
-int CmdIsMbcprint(Engine& e) { return CharTest<Cp932IsPrint>(e); }
-int CmdIsMbcprintV(Engine& e) { return CharTestV<Cp932IsPrint>(e); }
-int CmdIsMbcspace(Engine& e) { return CharTest<Cp932IsSpace>(e); }
-int CmdIsMbcspaceV(Engine& e) { return CharTestV<Cp932IsSpace>(e); }
-int CmdIsMbcsymbol(Engine& e) { return CharTest<Cp932IsSymbol>(e); }
-int CmdIsMbcsymbolV(Engine& e) { return CharTestV<Cp932IsSymbol>(e); }
-int CmdIsMbcupper(Engine& e) { return CharTest<Cp932IsUpper>(e); }
-int CmdIsMbcupperV(Engine& e) { return CharTestV<Cp932IsUpper>(e); }
+Flow CmdIsMbcalpha(Engine& e) { return CharTest<Cp932IsAlpha>(e); }
+Flow CmdIsMbcalphaV(Engine& e) { return CharTestV<Cp932IsAlpha>(e); }
+Flow CmdIsMbcdigit(Engine& e) { return CharTest<Cp932IsDigit>(e); }
+Flow CmdIsMbcdigitV(Engine& e) { return CharTestV<Cp932IsDigit>(e); }
+Flow CmdIsMbchira(Engine& e) { return CharTest<Cp932IsHira>(e); }
+Flow CmdIsMbchiraV(Engine& e) { return CharTestV<Cp932IsHira>(e); }
+Flow CmdIsMbckata(Engine& e) { return CharTest<Cp932IsKata>(e); }
+Flow CmdIsMbckataV(Engine& e) { return CharTestV<Cp932IsKata>(e); }
+Flow CmdIsMbcl0(Engine& e) { return CharTest<Cp932IsNonKanji>(e); }
+Flow CmdIsMbcl0V(Engine& e) { return CharTestV<Cp932IsNonKanji>(e); }
+Flow CmdIsMbcl1(Engine& e) { return CharTest<Cp932IsKanji1>(e); }
+Flow CmdIsMbcl1V(Engine& e) { return CharTestV<Cp932IsKanji1>(e); }
+Flow CmdIsMbcl2(Engine& e) { return CharTest<Cp932IsKanji2>(e); }
+Flow CmdIsMbcl2V(Engine& e) { return CharTestV<Cp932IsKanji2>(e); }
+Flow CmdIsMbclower(Engine& e) { return CharTest<Cp932IsLower>(e); }
+Flow CmdIsMbclowerV(Engine& e) { return CharTestV<Cp932IsLower>(e); }
+Flow CmdIsMbclegal(Engine& e) { return CharTest<Cp932IsLegal>(e); }
+Flow CmdIsMbclegalV(Engine& e) { return CharTestV<Cp932IsLegal>(e); }
+Flow CmdIsMbcprint(Engine& e) { return CharTest<Cp932IsPrint>(e); }
+Flow CmdIsMbcprintV(Engine& e) { return CharTestV<Cp932IsPrint>(e); }
+Flow CmdIsMbcspace(Engine& e) { return CharTest<Cp932IsSpace>(e); }
+Flow CmdIsMbcspaceV(Engine& e) { return CharTestV<Cp932IsSpace>(e); }
+Flow CmdIsMbcsymbol(Engine& e) { return CharTest<Cp932IsSymbol>(e); }
+Flow CmdIsMbcsymbolV(Engine& e) { return CharTestV<Cp932IsSymbol>(e); }
+Flow CmdIsMbcupper(Engine& e) { return CharTest<Cp932IsUpper>(e); }
+Flow CmdIsMbcupperV(Engine& e) { return CharTestV<Cp932IsUpper>(e); }
 
 // mb_byte_type: ref v, expr t, expr ch.
-int CmdMbByteType(Engine& e) {
+Flow CmdMbByteType(Engine& e) {
   StepHeader(e);
   const int32_t v = EvalVarRef(e);
   const int32_t t = EvalExpr(e);
   const uint8_t ch = static_cast<uint8_t>(EvalExpr(e));
-  if (Faulted(e)) return -1;
+  if (Faulted(e)) return Flow::kStop;
   SetVar(e, v, ByteType(t, ch));
-  return Faulted(e) ? -1 : 0;
+  return Flow::kNext;
 }
 
 // mb_byte_type_v: ref v, sv, off, expr t.
-int CmdMbByteTypeV(Engine& e) {
+Flow CmdMbByteTypeV(Engine& e) {
   StepHeader(e);
   const int32_t v = EvalVarRef(e);
   uint8_t ch = 0;
-  if (Faulted(e) || !ReadStrVarByte(e, &ch)) return -1;
+  if (Faulted(e) || !ReadStrVarByte(e, &ch)) return Flow::kStop;
   const int32_t t = EvalExpr(e);
-  if (Faulted(e)) return -1;
+  if (Faulted(e)) return Flow::kStop;
   SetVar(e, v, ByteType(t, ch));
-  return Faulted(e) ? -1 : 0;
+  return Flow::kNext;
 }
 
 // mb_char_bytes_v: ref v, sv, off, expr n; the bytes of the first n
 // characters. A lead byte just before the NUL (or the end of the table) is
 // not counted.
-int CmdMbCharBytesV(Engine& e) {
+Flow CmdMbCharBytesV(Engine& e) {
   StepHeader(e);
   const int32_t v = EvalVarRef(e);
   const int32_t sv = EvalExpr(e);
   const int32_t off = EvalExpr(e);
   const uint32_t n = static_cast<uint32_t>(EvalExpr(e));
   int64_t at = 0;
-  if (Faulted(e) || !StrVarBytes(e, sv, off, 0, &at)) return -1;
+  if (Faulted(e) || !StrVarBytes(e, sv, off, 0, &at)) return Flow::kStop;
   const uint8_t* p = TableBytes(e) + at;
   const size_t len = TableStrLen(e, at);
   size_t i = 0;
@@ -226,7 +226,7 @@ int CmdMbCharBytesV(Engine& e) {
     }
   }
   SetVar(e, v, static_cast<int32_t>(i));
-  return Faulted(e) ? -1 : 0;
+  return Flow::kNext;
 }
 
 constexpr VarCommandRow kRows[] = {

@@ -19,30 +19,30 @@ namespace {
 
 // random: ref v, expr a, expr b; v in [min(a, b), max(a, b)]. The span is
 // counted in 64 bits: the full 32-bit range has 2^32 values.
-int CmdRandom(Engine& e) {
+Flow CmdRandom(Engine& e) {
   StepHeader(e);
   const int32_t v = EvalVarRef(e);
   const int32_t a = EvalExpr(e);
   const int32_t b = EvalExpr(e);
-  if (Faulted(e)) return -1;
+  if (Faulted(e)) return Flow::kStop;
   const int64_t lo = a < b ? a : b;
   const int64_t n = (a < b ? static_cast<int64_t>(b) - a : static_cast<int64_t>(a) - b) + 1;
   const int64_t r = DrawRandom(e.script.varcmd) % n + lo;
   SetVar(e, v, static_cast<int32_t>(r));
-  return Faulted(e) ? -1 : 0;
+  return Flow::kNext;
 }
 
 // seed_random: expr s; -1 seeds from the calendar time in seconds.
-int CmdSeedRandom(Engine& e) {
+Flow CmdSeedRandom(Engine& e) {
   StepHeader(e);
   const int32_t s = EvalExpr(e);
-  if (Faulted(e)) return -1;
+  if (Faulted(e)) return Flow::kStop;
   uint32_t seed = static_cast<uint32_t>(s);
   if (s == -1) {
     seed = static_cast<uint32_t>(std::time(nullptr));
   }
   e.script.varcmd.random_state = seed;
-  return 0;
+  return Flow::kNext;
 }
 
 constexpr VarCommandRow kRows[] = {

@@ -127,84 +127,84 @@ constexpr uint64_t kNoLimit = UINT64_MAX;
 
 // text_cat: sv, source.
 template <Form F>
-int CmdTextCat(Engine& e) {
+Flow CmdTextCat(Engine& e) {
   StepHeader(e);
   Str src;
   const int32_t sv = EvalExpr(e);
   int64_t at = 0;
-  if (Faulted(e) || !ReadSource<F>(e, &src) || !AppendPoint(e, sv, &at)) return -1;
-  return Write(e, at, src, src.len, 1) ? 0 : -1;
+  if (Faulted(e) || !ReadSource<F>(e, &src) || !AppendPoint(e, sv, &at)) return Flow::kStop;
+  return Write(e, at, src, src.len, 1) ? Flow::kNext : Flow::kStop;
 }
 
 // text_ncat: sv, source, n; at most n bytes (n unsigned), then a NUL.
 template <Form F>
-int CmdTextNcat(Engine& e) {
+Flow CmdTextNcat(Engine& e) {
   StepHeader(e);
   Str src;
   const int32_t sv = EvalExpr(e);
-  if (Faulted(e) || !ReadSource<F>(e, &src)) return -1;
+  if (Faulted(e) || !ReadSource<F>(e, &src)) return Flow::kStop;
   const uint32_t n = static_cast<uint32_t>(EvalExpr(e));
   int64_t at = 0;
-  if (Faulted(e) || !AppendPoint(e, sv, &at)) return -1;
-  return Write(e, at, src, src.len < n ? src.len : n, 1) ? 0 : -1;
+  if (Faulted(e) || !AppendPoint(e, sv, &at)) return Flow::kStop;
+  return Write(e, at, src, src.len < n ? src.len : n, 1) ? Flow::kNext : Flow::kStop;
 }
 
 // text_mbncat: sv, source, n; at most n characters, then a NUL.
 template <Form F>
-int CmdTextMbncat(Engine& e) {
+Flow CmdTextMbncat(Engine& e) {
   StepHeader(e);
   Str src;
   const int32_t sv = EvalExpr(e);
-  if (Faulted(e) || !ReadSource<F>(e, &src)) return -1;
+  if (Faulted(e) || !ReadSource<F>(e, &src)) return Flow::kStop;
   const uint32_t n = static_cast<uint32_t>(EvalExpr(e));
   int64_t at = 0;
-  if (Faulted(e) || !AppendPoint(e, sv, &at)) return -1;
-  return Write(e, at, src, MbPrefix(src, n, nullptr), 1) ? 0 : -1;
+  if (Faulted(e) || !AppendPoint(e, sv, &at)) return Flow::kStop;
+  return Write(e, at, src, MbPrefix(src, n, nullptr), 1) ? Flow::kNext : Flow::kStop;
 }
 
 // --- copy ---
 
 // text_copy: sv, off, source; with the NUL.
 template <Form F>
-int CmdTextCopy(Engine& e) {
+Flow CmdTextCopy(Engine& e) {
   StepHeader(e);
   Str src;
   const int32_t sv = EvalExpr(e);
   const int32_t off = EvalExpr(e);
   int64_t at = 0;
-  if (Faulted(e) || !ReadSource<F>(e, &src) || !StrVarBytes(e, sv, off, 0, &at)) return -1;
-  return Write(e, at, src, src.len, 1) ? 0 : -1;
+  if (Faulted(e) || !ReadSource<F>(e, &src) || !StrVarBytes(e, sv, off, 0, &at)) return Flow::kStop;
+  return Write(e, at, src, src.len, 1) ? Flow::kNext : Flow::kStop;
 }
 
 // text_ncopy: sv, off, source, n; exactly n bytes, NUL-padded or cut.
 template <Form F>
-int CmdTextNcopy(Engine& e) {
+Flow CmdTextNcopy(Engine& e) {
   StepHeader(e);
   Str src;
   const int32_t sv = EvalExpr(e);
   const int32_t off = EvalExpr(e);
-  if (Faulted(e) || !ReadSource<F>(e, &src)) return -1;
+  if (Faulted(e) || !ReadSource<F>(e, &src)) return Flow::kStop;
   const uint32_t n = static_cast<uint32_t>(EvalExpr(e));
   int64_t at = 0;
-  if (Faulted(e) || !StrVarBytes(e, sv, off, 0, &at)) return -1;
+  if (Faulted(e) || !StrVarBytes(e, sv, off, 0, &at)) return Flow::kStop;
   const size_t len = src.len < n ? src.len : n;
-  return Write(e, at, src, len, n - len) ? 0 : -1;
+  return Write(e, at, src, len, n - len) ? Flow::kNext : Flow::kStop;
 }
 
 // text_mbncopy: sv, off, source, n; n characters, the count filled with NULs.
 template <Form F>
-int CmdTextMbncopy(Engine& e) {
+Flow CmdTextMbncopy(Engine& e) {
   StepHeader(e);
   Str src;
   const int32_t sv = EvalExpr(e);
   const int32_t off = EvalExpr(e);
-  if (Faulted(e) || !ReadSource<F>(e, &src)) return -1;
+  if (Faulted(e) || !ReadSource<F>(e, &src)) return Flow::kStop;
   const uint32_t n = static_cast<uint32_t>(EvalExpr(e));
   int64_t at = 0;
-  if (Faulted(e) || !StrVarBytes(e, sv, off, 0, &at)) return -1;
+  if (Faulted(e) || !StrVarBytes(e, sv, off, 0, &at)) return Flow::kStop;
   uint64_t chars = 0;
   const size_t len = MbPrefix(src, n, &chars);
-  return Write(e, at, src, len, n - chars) ? 0 : -1;
+  return Write(e, at, src, len, n - chars) ? Flow::kNext : Flow::kStop;
 }
 
 // --- numbers ---
@@ -222,24 +222,24 @@ int32_t ParseDecimal(Str s) {
 
 // text_to_int: ref v, source.
 template <Form F>
-int CmdTextToInt(Engine& e) {
+Flow CmdTextToInt(Engine& e) {
   StepHeader(e);
   Str src;
   const int32_t v = EvalVarRef(e);
-  if (Faulted(e) || !ReadSource<F>(e, &src)) return -1;
+  if (Faulted(e) || !ReadSource<F>(e, &src)) return Flow::kStop;
   SetVar(e, v, ParseDecimal(src));
-  return Faulted(e) ? -1 : 0;
+  return Flow::kNext;
 }
 
 // int_to_text: sv, off, x, radix. A radix outside 2-36 writes an empty
 // string; radix 10 is signed, the others unsigned.
-int CmdIntToText(Engine& e) {
+Flow CmdIntToText(Engine& e) {
   StepHeader(e);
   const int32_t sv = EvalExpr(e);
   const int32_t off = EvalExpr(e);
   const int32_t x = EvalExpr(e);
   const int32_t radix = EvalExpr(e);
-  if (Faulted(e)) return -1;
+  if (Faulted(e)) return Flow::kStop;
   uint8_t digits[40];
   size_t n = 0;
   if (radix >= 2 && radix <= 36) {
@@ -256,8 +256,8 @@ int CmdIntToText(Engine& e) {
     while (r) digits[n++] = rev[--r];
   }
   int64_t at = 0;
-  if (!StrVarBytes(e, sv, off, 0, &at)) return -1;
-  return Write(e, at, Str{digits, n}, n, 1) ? 0 : -1;
+  if (!StrVarBytes(e, sv, off, 0, &at)) return Flow::kStop;
+  return Write(e, at, Str{digits, n}, n, 1) ? Flow::kNext : Flow::kStop;
 }
 
 // --- comparisons: v = 1 when the strings differ, 0 when equal ---
@@ -265,50 +265,50 @@ int CmdIntToText(Engine& e) {
 // ref v, sv, off, [n], source, [n]: X and R forms read n before the string,
 // the V form after its string variable.
 template <Form F, bool N, bool Mb, bool Fold>
-int TextDiffer(Engine& e) {
+Flow TextDiffer(Engine& e) {
   StepHeader(e);
   Str a, b;
   const int32_t v = EvalVarRef(e);
-  if (Faulted(e) || !ReadTableStr(e, &a)) return -1;
+  if (Faulted(e) || !ReadTableStr(e, &a)) return Flow::kStop;
   uint64_t n = kNoLimit;
   if (N && F != Form::kV) n = static_cast<uint32_t>(EvalExpr(e));
-  if (Faulted(e) || !ReadSource<F>(e, &b)) return -1;
+  if (Faulted(e) || !ReadSource<F>(e, &b)) return Flow::kStop;
   if (N && F == Form::kV) n = static_cast<uint32_t>(EvalExpr(e));
-  if (Faulted(e)) return -1;
+  if (Faulted(e)) return Flow::kStop;
   SetVar(e, v, Differ(a, b, n, Mb, Fold) ? 1 : 0);
-  return Faulted(e) ? -1 : 0;
+  return Faulted(e) ? Flow::kStop : Flow::kNext;
 }
 
 template <Form F>
-int CmdTextDiffer(Engine& e) {
+Flow CmdTextDiffer(Engine& e) {
   return TextDiffer<F, false, false, false>(e);
 }
 template <Form F>
-int CmdTextIdiffer(Engine& e) {
+Flow CmdTextIdiffer(Engine& e) {
   return TextDiffer<F, false, false, true>(e);
 }
 template <Form F>
-int CmdTextNdiffer(Engine& e) {
+Flow CmdTextNdiffer(Engine& e) {
   return TextDiffer<F, true, false, false>(e);
 }
 template <Form F>
-int CmdTextNidiffer(Engine& e) {
+Flow CmdTextNidiffer(Engine& e) {
   return TextDiffer<F, true, false, true>(e);
 }
 template <Form F>
-int CmdTextMbdiffer(Engine& e) {
+Flow CmdTextMbdiffer(Engine& e) {
   return TextDiffer<F, false, true, false>(e);
 }
 template <Form F>
-int CmdTextMbidiffer(Engine& e) {
+Flow CmdTextMbidiffer(Engine& e) {
   return TextDiffer<F, false, true, true>(e);
 }
 template <Form F>
-int CmdTextMbndiffer(Engine& e) {
+Flow CmdTextMbndiffer(Engine& e) {
   return TextDiffer<F, true, true, false>(e);
 }
 template <Form F>
-int CmdTextMbnidiffer(Engine& e) {
+Flow CmdTextMbnidiffer(Engine& e) {
   return TextDiffer<F, true, true, true>(e);
 }
 
@@ -317,23 +317,23 @@ int CmdTextMbnidiffer(Engine& e) {
 // text_len / text_mblen: ref v, source; bytes, or characters (a lead byte
 // with nothing after it is not counted).
 template <Form F, bool Mb>
-int TextLen(Engine& e) {
+Flow TextLen(Engine& e) {
   StepHeader(e);
   Str src;
   const int32_t v = EvalVarRef(e);
-  if (Faulted(e) || !ReadSource<F>(e, &src)) return -1;
+  if (Faulted(e) || !ReadSource<F>(e, &src)) return Flow::kStop;
   uint64_t chars = src.len;
   if (Mb) MbPrefix(src, kNoLimit, &chars);
   SetVar(e, v, static_cast<int32_t>(chars));
-  return Faulted(e) ? -1 : 0;
+  return Faulted(e) ? Flow::kStop : Flow::kNext;
 }
 
 template <Form F>
-int CmdTextLen(Engine& e) {
+Flow CmdTextLen(Engine& e) {
   return TextLen<F, false>(e);
 }
 template <Form F>
-int CmdTextMblen(Engine& e) {
+Flow CmdTextMblen(Engine& e) {
   return TextLen<F, true>(e);
 }
 

@@ -10,27 +10,27 @@
 
 namespace {
 
-int OpenArchiveCommand(Engine& e) {
+Flow OpenArchiveCommand(Engine& e) {
   StepHeader(e);
   char data[kNameBuffer], list[kNameBuffer], tag[kNameBuffer];
   const char* d = ReadStrOperand(e);
   const char* l = ReadStrOperand(e);
   const char* t = HasMoreOperands(e) ? ReadStrOperand(e) : nullptr;
-  if (e.script.exec.fault) return -1;
+  if (e.script.exec.fault) return Flow::kStop;
   ExpandString(e, data, sizeof(data), d, kExpandFileName);
   ExpandString(e, list, sizeof(list), l, kExpandFileName);
   if (t) ExpandString(e, tag, sizeof(tag), t, kExpandFileName);
   if (!OpenArchive(e, data, list, t ? tag : nullptr, true)) {
     FatalStop(e);
-    return -1;
+    return Flow::kStop;
   }
-  return 0;
+  return Flow::kNext;
 }
 
-int CloseArchiveCommand(Engine& e) {
+Flow CloseArchiveCommand(Engine& e) {
   StepHeader(e);
   CloseArchive(e);
-  return 0;
+  return Flow::kNext;
 }
 
 }  // namespace

@@ -36,7 +36,8 @@ void EndStrayFile(Engine& e) {
 int CdromPrompt(Engine& e) {
   StorageState& s = e.storage;
   const bool halted = e.runtime.modes.top + 1 < kModeStackSize;
-  if (halted) PushMode(e, 1);
+  // Neither can fail: there is room, and the pop takes the entry just pushed.
+  if (halted) static_cast<void>(PushMode(e, 1));
   int ok;
   if (s.cdrom_prompt) {
     ok = s.cdrom_prompt(e, s.cdrom_dir, sizeof(s.cdrom_dir));
@@ -45,14 +46,15 @@ int CdromPrompt(Engine& e) {
     ok = e.host->MessageBox(text, e.runtime.settings.value[kSettingCdromCaption], kBoxOkCancel | kBoxIconQuestion) ==
          kIdOk;
   }
-  if (halted) PopMode(e);
+  if (halted) static_cast<void>(PopMode(e));
   // The input that closed the box must not reach the game.
   HostEvent ev;
   while (e.host->TakeEvent(HostEventKind::kKeyDown, HostEventKind::kMouseUp, true, &ev)) {
   }
   if (e.runtime.mode_handler[11]) {
     e.runtime.release_flag = 0;  // a release seen by an earlier wait does not count
-    PushMode(e, 11);
+    // An overflow has stopped the program; the prompt's answer still counts.
+    static_cast<void>(PushMode(e, 11));
   }
   if (!ok) return 0;
   s.cdrom_dir[sizeof(s.cdrom_dir) - 1] = 0;

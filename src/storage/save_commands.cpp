@@ -18,12 +18,10 @@ namespace {
 
 constexpr size_t kPathBuffer = 4096;
 
-int Stop(Engine& e) {
+Flow Stop(Engine& e) {
   FatalStop(e);
-  return -1;
+  return Flow::kStop;
 }
-
-bool Faulted(const Engine& e) { return e.script.exec.fault; }
 
 void ExpandName(Engine& e, char* dst, size_t cap, const char* src) { ExpandString(e, dst, cap, src, kExpandFileName); }
 
@@ -37,34 +35,34 @@ uint8_t* VarBytes(Engine& e, int64_t first, size_t* room) {
 }
 
 // The optional result variable: with it the command reports 0/1 and goes on.
-int Report(Engine& e, int32_t result_var, int ok) {
+Flow Report(Engine& e, int32_t result_var, int ok) {
   if (result_var != -2) {
     SetVar(e, result_var, ok ? 0 : 1);
-    return Faulted(e) ? -1 : 0;
+    return Faulted(e) ? Flow::kStop : Flow::kNext;
   }
-  return ok ? 0 : Stop(e);
+  return ok ? Flow::kNext : Stop(e);
 }
 
 int32_t ReadResultVar(Engine& e) { return HasMoreOperands(e) ? EvalVarRef(e) : -2; }
 
-int ExistFile(Engine& e) {
+Flow ExistFile(Engine& e) {
   StepHeader(e);
   int32_t var = EvalVarRef(e);
   const char* name = ReadStrOperand(e);
-  if (Faulted(e)) return -1;
+  if (Faulted(e)) return Flow::kStop;
   char* buf = e.storage.monitor.exist_file;
   ExpandName(e, buf, kNameBuffer, name);
   SetVar(e, var, FileExists(e, buf));
-  return Faulted(e) ? -1 : 0;
+  return Flow::kNext;
 }
 
-int SaveReg(Engine& e) {
+Flow SaveReg(Engine& e) {
   StepHeader(e);
   int32_t first = EvalVarRef(e);
   int32_t count = EvalExpr(e);
   const char* name = ReadStrOperand(e);
   int32_t result = ReadResultVar(e);
-  if (Faulted(e)) return -1;
+  if (Faulted(e)) return Flow::kStop;
   char* buf = e.storage.monitor.save_reg;
   ExpandName(e, buf, kNameBuffer, name);
   bool ask = result == -2;
@@ -73,123 +71,123 @@ int SaveReg(Engine& e) {
   return Report(e, result, WriteWholeFile(e, buf, vars, static_cast<uint32_t>(count) * 4, ask));
 }
 
-int LoadReg(Engine& e) {
+Flow LoadReg(Engine& e) {
   StepHeader(e);
   int32_t first = EvalVarRef(e);
   const char* name = ReadStrOperand(e);
-  if (Faulted(e)) return -1;
+  if (Faulted(e)) return Flow::kStop;
   char* buf = e.storage.monitor.load_reg;
   ExpandName(e, buf, kNameBuffer, name);
   size_t room = 0;
   uint8_t* dst = VarBytes(e, first, &room);
   if (!dst) return ScriptFault(e, kFaultVarNumber);
-  return ReadFileInto(e, buf, dst, room, 0, 0) ? 0 : Stop(e);
+  return ReadFileInto(e, buf, dst, room, 0, 0) ? Flow::kNext : Stop(e);
 }
 
-int SaveGameCommand(Engine& e) {
+Flow SaveGameCommand(Engine& e) {
   StepHeader(e);
   const char* name = ReadStrOperand(e);
   int32_t result = ReadResultVar(e);
-  if (Faulted(e)) return -1;
+  if (Faulted(e)) return Flow::kStop;
   char* buf = e.storage.monitor.save_game;
   ExpandName(e, buf, kNameBuffer, name);
   return Report(e, result, SaveGame(e, buf, result == -2));
 }
 
-int LoadGameCommand(Engine& e) {
+Flow LoadGameCommand(Engine& e) {
   StepHeader(e);
   const char* name = ReadStrOperand(e);
-  if (Faulted(e)) return -1;
+  if (Faulted(e)) return Flow::kStop;
   char* buf = e.storage.monitor.load_game;
   ExpandName(e, buf, kNameBuffer, name);
   if (!LoadGame(e, buf)) return Stop(e);
   // The runtime resets the engine and starts the saved script.
-  if (e.storage.finish_load_game) return e.storage.finish_load_game(e);
+  if (e.storage.finish_load_game) return e.storage.finish_load_game(e) ? Flow::kNext : Flow::kStop;
   ResetSaveSnapshot(e);
-  return 0;
+  return Flow::kNext;
 }
 
-int RegSetBinaryCommand(Engine& e) {
+Flow RegSetBinaryCommand(Engine& e) {
   StepHeader(e);
   int32_t first = EvalVarRef(e);
   int32_t count = EvalExpr(e);
   const char* path = ReadStrOperand(e);
-  if (Faulted(e)) return -1;
+  if (Faulted(e)) return Flow::kStop;
   if (count < 0 || !VarRangeValid(e, first, count)) return ScriptFault(e, kFaultVarNumber);
   char buf[kPathBuffer];
   ExpandName(e, buf, sizeof(buf), path);
   const int32_t* vars = e.script.vars.table.data() + (count ? first : 0);
-  return RegSetBinary(e, buf, vars, static_cast<size_t>(count) * 4) ? 0 : Stop(e);
+  return RegSetBinary(e, buf, vars, static_cast<size_t>(count) * 4) ? Flow::kNext : Stop(e);
 }
 
-int RegSetDwordCommand(Engine& e) {
+Flow RegSetDwordCommand(Engine& e) {
   StepHeader(e);
   const char* path = ReadStrOperand(e);
   // The variable's contents are what a script means to store.
   ExprResult r = Evaluate(e);
-  if (Faulted(e)) return -1;
+  if (Faulted(e)) return Flow::kStop;
   char buf[kPathBuffer];
   ExpandName(e, buf, sizeof(buf), path);
-  return RegSetDword(e, buf, static_cast<uint32_t>(r.value)) ? 0 : Stop(e);
+  return RegSetDword(e, buf, static_cast<uint32_t>(r.value)) ? Flow::kNext : Stop(e);
 }
 
-int RegSetStringCommand(Engine& e) {
+Flow RegSetStringCommand(Engine& e) {
   StepHeader(e);
   const char* path = ReadStrOperand(e);
   const char* text = ReadStrOperand(e);
-  if (Faulted(e)) return -1;
+  if (Faulted(e)) return Flow::kStop;
   char buf[kPathBuffer], value[kPathBuffer];
   ExpandName(e, buf, sizeof(buf), path);
   ExpandName(e, value, sizeof(value), text);
-  return RegSetString(e, buf, value) ? 0 : Stop(e);
+  return RegSetString(e, buf, value) ? Flow::kNext : Stop(e);
 }
 
-int RegGetCommand(Engine& e) {
+Flow RegGetCommand(Engine& e) {
   StepHeader(e);
   int32_t first = EvalVarRef(e);
   const char* path = ReadStrOperand(e);
-  if (Faulted(e)) return -1;
+  if (Faulted(e)) return Flow::kStop;
   size_t room = 0;
   uint8_t* dst = VarBytes(e, first, &room);
   if (!dst) return ScriptFault(e, kFaultVarNumber);
   char buf[kPathBuffer];
   ExpandName(e, buf, sizeof(buf), path);
-  return RegReadValue(e, buf, dst, room, nullptr) ? 0 : Stop(e);
+  return RegReadValue(e, buf, dst, room, nullptr) ? Flow::kNext : Stop(e);
 }
 
-int RegExistCommand(Engine& e) {
+Flow RegExistCommand(Engine& e) {
   StepHeader(e);
   int32_t var = EvalVarRef(e);
   const char* path = ReadStrOperand(e);
-  if (Faulted(e)) return -1;
+  if (Faulted(e)) return Flow::kStop;
   char buf[kPathBuffer];
   ExpandName(e, buf, sizeof(buf), path);
   SetVar(e, var, RegExists(e, buf));
-  return Faulted(e) ? -1 : 0;
+  return Flow::kNext;
 }
 
-int RegDeleteCommand(Engine& e) {
+Flow RegDeleteCommand(Engine& e) {
   StepHeader(e);
   const char* path = ReadStrOperand(e);
-  if (Faulted(e)) return -1;
+  if (Faulted(e)) return Flow::kStop;
   char buf[kPathBuffer];
   ExpandName(e, buf, sizeof(buf), path);
-  return RegDelete(e, buf) ? 0 : Stop(e);
+  return RegDelete(e, buf) ? Flow::kNext : Stop(e);
 }
 
-int SetSaveGame2(Engine& e) {
+Flow SetSaveGame2(Engine& e) {
   StepHeader(e);
   while (!TakeSaveSnapshot(e)) {
     if (ErrorBox(e, "SetSaveGame2に失敗しました", kBoxRetryCancel | kBoxIconWarning) != kIdRetry) return Stop(e);
   }
-  return 0;
+  return Flow::kNext;
 }
 
-int SaveGame2(Engine& e) {
+Flow SaveGame2(Engine& e) {
   StepHeader(e);
   const char* name = ReadStrOperand(e);
   int32_t result = ReadResultVar(e);
-  if (Faulted(e)) return -1;
+  if (Faulted(e)) return Flow::kStop;
   char buf[kNameBuffer];
   ExpandName(e, buf, sizeof(buf), name);
   return Report(e, result, WriteSaveSnapshot(e, buf, result == -2));

@@ -33,8 +33,8 @@ struct ArchiveState {
 // The CD-ROM prompt: edits dir (cap bytes) and returns 1 for OK, 0 for Cancel.
 using CdromPromptHook = int (*)(Engine& e, char* dir, size_t cap);
 // Completes load_game once the image is applied: reset the engine, load the
-// script named in CurrentScriptName and start it. Returns the command result.
-using LoadGameHook = int (*)(Engine& e);
+// script named in CurrentScriptName and start it. False after a fault.
+using LoadGameHook = bool (*)(Engine& e);
 
 // Names the storage commands used last, for the file monitor.
 struct FileMonitorNames {

@@ -14,9 +14,9 @@ constexpr int32_t kPageWaitMode = 6;
 
 // Run mode 6: auto-advance ends the wait by itself on the next step; the
 // step then goes on like a selection's (the tick only).
-int PageWaitMode(Engine& e) {
+Flow PageWaitMode(Engine& e) {
   if (e.runtime.auto_advance == 1) {
-    if (!PopMode(e)) return 1;
+    if (!PopMode(e)) return Flow::kStop;
     EndPageWait(e);
   }
   return TickForWait(e);
@@ -45,12 +45,12 @@ void RegisterPageWait(Engine& e) {
   e.script.events.hooks.page_advanced = EndPageWait;
 }
 
-int CmdWaitPage(Engine& e) {
+Flow CmdWaitPage(Engine& e) {
   StepHeader(e);
   int32_t n = EvalExpr(e);
-  if (e.script.exec.fault) return -1;
+  if (e.script.exec.fault) return Flow::kStop;
   e.text.message_window = n;
   e.text.page_full = 0;
-  if (!PushMode(e, kPageWaitMode)) return -1;
-  return 1;
+  if (!PushMode(e, kPageWaitMode)) return Flow::kStop;
+  return Flow::kYield;
 }

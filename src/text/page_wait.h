@@ -2,6 +2,8 @@
 // (or auto-advance) ends.
 #pragma once
 
+#include "script/flow.h"
+
 struct Engine;
 
 // Installs run mode 6 and the page-advance reaction.
@@ -9,4 +11,4 @@ void RegisterPageWait(Engine& e);
 // The end of a page wait: a full page is cleared and the cursor goes to the
 // top of the page at the line start.
 void EndPageWait(Engine& e);
-int CmdWaitPage(Engine& e);  // wait_page
+Flow CmdWaitPage(Engine& e);  // wait_page

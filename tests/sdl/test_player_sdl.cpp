@@ -106,7 +106,7 @@ TEST(PlayerSdl, IdleCostOfATimedWait) {
   StepClient client(s.e, [&](uint64_t step) {
     if (step == 2) {
       s.e.runtime.wait_deadline = s.host->TimeMs() + 600000;
-      PushMode(s.e, 4);
+      EXPECT_TRUE(PushMode(s.e, 4));
     }
     if (step == 5) {
       cpu0 = CpuSeconds();

@@ -25,9 +25,9 @@ TEST_F(SdlHostTest, ErrorBoxHaltsTheEngineAndFatalStopEndsTheLoop) {
   ResetModes(e);
   // A command that cannot find its file and is told to give up.
   SetRunModeHandler(e, 0, [](Engine& en) {
-    if (ErrorBox(en, "ファイルが見つかりません", kBoxRetryCancel | kBoxIconWarning) == kIdRetry) return 0;
+    if (ErrorBox(en, "ファイルが見つかりません", kBoxRetryCancel | kBoxIconWarning) == kIdRetry) return Flow::kNext;
     FatalStop(en);
-    return 1;
+    return Flow::kYield;
   });
 
   MainWindowClient engine_client(e);
