@@ -37,7 +37,7 @@ struct Bench {
     ResetModes(*e);
     host.CreateMainWindow("bench", 640, 480);
     SetCurrentText(e->script.exec, text, 0);
-    SetRunModeHandler(*e, 0, [](Engine& en) { return RunSlice(en); });
+    SetRunModeHandler(*e, RunModeId::kExecute, [](Engine& en) { return RunSlice(en); });
     // 8 ms of 10 ns instructions: slices of 800000 instructions.
     host.instruction_cost_ns = 10;
   }

@@ -143,7 +143,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         int ref = in.Byte() & 1;
         int d = in.Window();
         int32_t x = in.Coord(), y = in.Coord(), w = in.Coord(), h = in.Coord();
-        if (Cls(e, eff, c, ref, d, x, y, w, h, in.Byte() & 1) && RunMode(e) != 2) static_cast<void>(PushMode(e, 2));
+        if (Cls(e, eff, c, ref, d, x, y, w, h, in.Byte() & 1) && RunMode(e) != RunModeId::kSteppedCls)
+          static_cast<void>(PushMode(e, RunModeId::kSteppedCls));
         break;
       }
       case 5: {
@@ -152,8 +153,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         int ref = in.Byte() & 1;
         int s = in.Window(), d = in.Window();
         int32_t sx = in.Coord(), sy = in.Coord(), w = in.Coord(), h = in.Coord(), dx = in.Coord(), dy = in.Coord();
-        if (CopyRect(e, eff, key, ref, s, sx, sy, w, h, d, dx, dy, in.Byte() & 1) && RunMode(e) != 3)
-          static_cast<void>(PushMode(e, 3));
+        if (CopyRect(e, eff, key, ref, s, sx, sy, w, h, d, dx, dy, in.Byte() & 1) &&
+            RunMode(e) != RunModeId::kSteppedCopy)
+          static_cast<void>(PushMode(e, RunModeId::kSteppedCopy));
         break;
       }
       case 6:
@@ -192,9 +194,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       case 12: {
         vars[1024] = in.Byte() % 3;
         for (int k = in.Byte() % 12; k > 0; --k) {
-          if (RunMode(e) == 2)
+          if (RunMode(e) == RunModeId::kSteppedCls)
             ClsStep(e);
-          else if (RunMode(e) == 3)
+          else if (RunMode(e) == RunModeId::kSteppedCopy)
             CopyStep(e);
         }
         break;

@@ -68,7 +68,7 @@ struct ScriptRun {
     ResetModes(e);
     host.CreateMainWindow("qelbo test", 640, 480);
     host.SetTimer(100, 16);
-    SetRunModeHandler(e, 0, [](Engine& en) { return RunSlice(en); });
+    SetRunModeHandler(e, RunModeId::kExecute, [](Engine& en) { return RunSlice(en); });
     return true;
   }
 

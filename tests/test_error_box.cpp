@@ -36,13 +36,13 @@ TEST(ErrorBox, TextIsBoundedAndNeverAFormat) {
 TEST(ErrorBox, ScriptedAnswersAndHaltDuringBox) {
   TestEngine t;
   ResetModes(t.e);
-  EXPECT_TRUE(PushMode(t.e, 4));
-  // The box halts the engine in run mode 1 and the wait resumes afterwards.
+  EXPECT_TRUE(PushMode(t.e, RunModeId::kTimedWait));
+  // The box halts the engine in kHalt and the wait resumes afterwards.
   struct Probe : HeadlessHost {
     Engine* e = nullptr;
-    int seen_mode = -1;
+    RunModeId seen_mode = RunModeId::kExecute;
     int MessageBox(const std::string& text, const std::string& cap, int type) override {
-      seen_mode = e->runtime.modes.run_mode;
+      seen_mode = RunMode(*e);
       return HeadlessHost::MessageBox(text, cap, type);
     }
   } probe;
@@ -51,8 +51,8 @@ TEST(ErrorBox, ScriptedAnswersAndHaltDuringBox) {
   probe.QueueAnswer(kIdRetry);
   probe.QueueAnswer(kIdYes);  // not a button of the next box: its default is used
   EXPECT_EQ(ErrorBox(t.e, "x", kBoxRetryCancel), kIdRetry);
-  EXPECT_EQ(probe.seen_mode, 1);
-  EXPECT_EQ(RunMode(t.e), 4);
+  EXPECT_EQ(probe.seen_mode, RunModeId::kHalt);
+  EXPECT_EQ(RunMode(t.e), RunModeId::kTimedWait);
   EXPECT_EQ(ErrorBox(t.e, "y", kBoxOk), kIdOk);
   EXPECT_EQ(t.e.runtime.modes.top, 1);
 }
@@ -63,7 +63,7 @@ TEST(FatalStop, ShutdownRunsOnceAfterTheStepUnwinds) {
   t.host.SetTimer(100, 16);
   ResetModes(t.e);
   // A mode-0 handler that fails twice in one step, as a command after its box.
-  SetRunModeHandler(t.e, 0, [](Engine& e) {
+  SetRunModeHandler(t.e, RunModeId::kExecute, [](Engine& e) {
     FatalStop(e);
     EXPECT_EQ(e.runtime.shutdown_count, 0);  // nothing is freed under a running handler
     FatalStop(e);

@@ -42,14 +42,15 @@ TEST(EventsInput, PageWaitKeys) {
     ScriptRun r;
     ASSERT_TRUE(r.Load(std::string("set_cancel_advance ") + (c.cancel_advance ? "1" : "0") + "\ndo\nloop 1\n"));
     r.Steps(1);
-    EXPECT_TRUE(PushMode(r.e, 6));
+    EXPECT_TRUE(PushMode(r.e, RunModeId::kPageWait));
     if (c.input == kKey)
       KeyDown(r.e, c.vk);
     else if (c.input == kPrimaryUp)
       PrimaryUp(r.e, 0, 5, 5);
     else
       SecondaryUp(r.e, 0, 5, 5);
-    EXPECT_EQ(RunMode(r.e) == 0, c.advances) << "cancel " << c.cancel_advance << " input " << c.input << " vk " << c.vk;
+    EXPECT_EQ(RunMode(r.e) == RunModeId::kExecute, c.advances)
+        << "cancel " << c.cancel_advance << " input " << c.input << " vk " << c.vk;
     if (c.advances) {
       EXPECT_EQ(r.e.script.events.last_advance_key, c.input == kKey ? c.vk : c.input == kPrimaryUp ? 1 : 2);
     }
@@ -60,7 +61,7 @@ TEST(EventsInput, DebugHotkeysNeedShiftAndLeaveThePageWait) {
   ScriptRun r;
   ASSERT_TRUE(r.Load("do\nloop 1\n"));
   Engine& e = r.e;
-  EXPECT_TRUE(PushMode(e, 6));
+  EXPECT_TRUE(PushMode(e, RunModeId::kPageWait));
   e.log.last.clear();
   KeyDown(e, 'D');
   EXPECT_EQ(e.log.last, "");
@@ -70,13 +71,13 @@ TEST(EventsInput, DebugHotkeysNeedShiftAndLeaveThePageWait) {
   EXPECT_NE(e.log.last.find("DebWin"), std::string::npos);
   KeyDown(e, 'W');
   EXPECT_NE(e.log.last.find("WinWin"), std::string::npos);
-  EXPECT_EQ(RunMode(e), 6);
+  EXPECT_EQ(RunMode(e), RunModeId::kPageWait);
   // A key the page wait takes is no hotkey.
   e.script.events.wait_key[int{'F'}] = 1;
   e.log.last.clear();
   KeyDown(e, 'F');
   EXPECT_EQ(e.log.last, "");
-  EXPECT_EQ(RunMode(e), 0);
+  EXPECT_EQ(RunMode(e), RunModeId::kExecute);
 }
 
 TEST(EventsInput, KeyEventFilter) {
@@ -104,10 +105,10 @@ TEST(EventsInput, KeyEventFilter) {
   EXPECT_EQ(r.Var(2), 2);
   EXPECT_EQ(r.Var(3), -1);  // read as a signed byte
   Engine& e = r.e;
-  EXPECT_TRUE(PushMode(e, 6));
+  EXPECT_TRUE(PushMode(e, RunModeId::kPageWait));
   // Filter 2: Return is swallowed on the way down and entered on the way up.
   KeyDown(e, kVkReturn);
-  EXPECT_EQ(RunMode(e), 6);
+  EXPECT_EQ(RunMode(e), RunModeId::kPageWait);
   EXPECT_EQ(e.script.calls.soc_top, 0);
   KeyUp(e, kVkReturn);
   EXPECT_EQ(e.script.calls.soc_top, 1);
@@ -127,9 +128,9 @@ TEST(EventsInput, KeyEventFilter) {
   e.script.events.request[kKeyEvent].kind = kEventOff;
   ModeStack& s = e.runtime.modes;
   s.top = 1;
-  s.run_mode = s.entry[1] = 6;
+  s.run_mode = s.entry[1] = static_cast<int32_t>(RunModeId::kPageWait);
   KeyDown(e, kVkReturn);
-  EXPECT_EQ(RunMode(e), 0);
+  EXPECT_EQ(RunMode(e), RunModeId::kExecute);
 }
 
 std::vector<int> g_clicks;  // what reached the selection: 1 press, -1 release
@@ -177,7 +178,7 @@ TEST(EventsInput, PressAndReleaseTracking) {
     ASSERT_TRUE(r.Load("do\nloop 1\n"));
     r.e.script.events.hooks.select_mouse = RecordClick;
     r.e.runtime.click_on_press = c.click_on_press;
-    EXPECT_TRUE(PushMode(r.e, 7));
+    EXPECT_TRUE(PushMode(r.e, RunModeId::kSelection));
     g_clicks.clear();
     for (const HostEvent& ev : c.events) MainWndProc(r.e, ev);
     EXPECT_EQ(g_clicks, c.reported) << c.name;
@@ -197,7 +198,7 @@ TEST(EventsInput, EntriesWhileABoxIsOpenWaitForItToClose) {
   )"));
   r.Steps(1);
   Engine& e = r.e;
-  EXPECT_TRUE(PushMode(e, 1));
+  EXPECT_TRUE(PushMode(e, RunModeId::kHalt));
   KeyDown(e, kVkReturn);
   EXPECT_EQ(e.script.calls.soc_top, 0);
   EXPECT_EQ(e.script.events.deferred_count, 1);
@@ -207,7 +208,7 @@ TEST(EventsInput, EntriesWhileABoxIsOpenWaitForItToClose) {
   r.Steps(2);
   EXPECT_EQ(r.Var(3), 1);
   EXPECT_EQ(e.script.calls.soc_top, 0);
-  EXPECT_EQ(RunMode(e), 0);
+  EXPECT_EQ(RunMode(e), RunModeId::kExecute);
 }
 
 TEST(EventsInput, AWaitInterruptedByTheTimerEventStaysBelowIt) {
@@ -223,18 +224,18 @@ TEST(EventsInput, AWaitInterruptedByTheTimerEventStaysBelowIt) {
   RegisterRunModes(r.e);
   r.Steps(1);
   Engine& e = r.e;
-  EXPECT_TRUE(PushMode(e, 4));
+  EXPECT_TRUE(PushMode(e, RunModeId::kTimedWait));
   e.runtime.wait_deadline = 0;  // already due
   e.script.events.timer_countdown = 0;
   r.Steps(1);
   // The event's run mode 0 lies on the wait, which did not pop it.
   ASSERT_EQ(e.runtime.modes.top, 2);
-  EXPECT_EQ(e.runtime.modes.entry[1], 4);
+  EXPECT_EQ(ModeAt(e.runtime.modes, 1), RunModeId::kTimedWait);
   r.Steps(1);  // the event runs and returns to the wait
   EXPECT_EQ(r.Var(1), 1);
-  EXPECT_EQ(RunMode(e), 4);
+  EXPECT_EQ(RunMode(e), RunModeId::kTimedWait);
   r.Steps(1);  // the wait ends
-  EXPECT_EQ(RunMode(e), 0);
+  EXPECT_EQ(RunMode(e), RunModeId::kExecute);
   EXPECT_EQ(e.runtime.modes.top, 0);
 }
 
@@ -278,7 +279,7 @@ TEST(EventsInput, ResizingSetsTheGameZoomThatScriptsAndTheMouseSee) {
   // Client points are divided by the zoom; the right half of the doubled
   // window is still on the surface.
   e.script.events.hooks.select_mouse = RecordPoint;
-  EXPECT_TRUE(PushMode(e, 7));
+  EXPECT_TRUE(PushMode(e, RunModeId::kSelection));
   g_points.clear();
   MainWndProc(e, Ev(HostEventKind::kMouseDown, kMouseLeft, 1000, 900));
   std::vector<std::pair<int, int>> want = {{500, 450}};
@@ -322,7 +323,7 @@ TEST(EventsInput, AboutBoxShowsTheVersionLineThenWaitsForRelease) {
   MainWndProc(e, Ev(HostEventKind::kCommand, 0xFFFF));
   ASSERT_EQ(r.BoxCount(), 1u);
   EXPECT_EQ(r.BoxText(0), "Version 1.25");
-  EXPECT_EQ(RunMode(e), 11);
+  EXPECT_EQ(RunMode(e), RunModeId::kBoxRelease);
 }
 
 }  // namespace

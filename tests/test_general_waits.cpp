@@ -24,7 +24,7 @@ TEST(GeneralWaits, WaitZeroGoesOnAndWaitHundredYieldsForAtLeastHundredMs) {
   r.SetVar(3, -1);
   r.Steps(1);
   EXPECT_EQ(r.Var(2), r.Var(1));  // same slice: wait 0 did not yield
-  EXPECT_EQ(RunMode(r.e), 4);
+  EXPECT_EQ(RunMode(r.e), RunModeId::kTimedWait);
   EXPECT_EQ(r.Var(3), -1);
   r.StepsUntil(20, [&] { return r.Var(3) != -1; });
   ASSERT_NE(r.Var(3), -1);
@@ -38,9 +38,9 @@ TEST(GeneralWaits, TimedWaitAcrossTheClockWrap) {
   ASSERT_TRUE(r.Start("wait 100\nlet v[5], 1\n")) << r.error;
   SetClockMs(r, 0xFFFFFFFFull - 40);
   r.Steps(1);
-  EXPECT_EQ(RunMode(r.e), 4);
+  EXPECT_EQ(RunMode(r.e), RunModeId::kTimedWait);
   r.Steps(3);  // 48 ms later the clock has wrapped; 100 ms have not passed
-  EXPECT_EQ(RunMode(r.e), 4);
+  EXPECT_EQ(RunMode(r.e), RunModeId::kTimedWait);
   EXPECT_EQ(r.Var(5), 0);
   r.StepsUntil(10, [&] { return r.Var(5) == 1; });
   EXPECT_EQ(r.Var(5), 1);
@@ -64,7 +64,7 @@ TEST(GeneralWaits, WaitUntilEndsASecondAfterItsTarget) {
     r.SetVar(9, c.target_from_now);
     r.SetVar(2, -1);
     r.Steps(1);
-    EXPECT_EQ(RunMode(r.e) == 8, c.waits) << c.target_from_now;
+    EXPECT_EQ(RunMode(r.e) == RunModeId::kAbsoluteWait, c.waits) << c.target_from_now;
     r.StepsUntil(200, [&] { return r.Var(2) != -1; });
     ASSERT_NE(r.Var(2), -1) << c.target_from_now;
     if (c.waits) {
@@ -91,8 +91,8 @@ TEST(GeneralWaits, BusyWaitEndsOnTheVirtualClockAndFarTargetsWaitNormally) {
   r.StepsUntil(5, [&] { return r.Var(3) != -1; });
   EXPECT_GE(r.Var(2) - r.Var(1), 50);
   EXPECT_LE(r.Var(3) - r.Var(2), 1);  // a target behind the clock ends at once
-  r.StepsUntil(5, [&] { return RunMode(r.e) == 4; });
-  EXPECT_EQ(RunMode(r.e), 4);  // two minutes ahead: a timed wait, the player runs on
+  r.StepsUntil(5, [&] { return RunMode(r.e) == RunModeId::kTimedWait; });
+  EXPECT_EQ(RunMode(r.e), RunModeId::kTimedWait);  // two minutes ahead: a timed wait, the player runs on
   EXPECT_EQ(r.Var(4), 0);
   SetClockMs(r, static_cast<uint32_t>(r.Var(3)) + 120000);
   r.Steps(2);
@@ -181,7 +181,7 @@ TEST(GeneralWaits, WaitReleaseFlushesAndWaitsForReleasedInput) {
   r.host.InjectEvent(down);
   r.Steps(1);
   EXPECT_FALSE(r.host.TakeEvent(HostEventKind::kKeyDown, HostEventKind::kKeyDown, false, nullptr));
-  EXPECT_EQ(RunMode(r.e), 0);  // flags 2: flushed, yielded, no release wait
+  EXPECT_EQ(RunMode(r.e), RunModeId::kExecute);  // flags 2: flushed, yielded, no release wait
   EXPECT_EQ(r.Var(5), 0);
   HostEvent press;
   press.kind = HostEventKind::kMouseDown;
@@ -189,9 +189,9 @@ TEST(GeneralWaits, WaitReleaseFlushesAndWaitsForReleasedInput) {
   r.host.InjectEvent(press);
   r.Steps(1);
   EXPECT_EQ(r.Var(5), 1);
-  EXPECT_EQ(RunMode(r.e), 12);
+  EXPECT_EQ(RunMode(r.e), RunModeId::kReleaseWait);
   r.Steps(5);
-  EXPECT_EQ(RunMode(r.e), 12);  // the primary button is still down
+  EXPECT_EQ(RunMode(r.e), RunModeId::kReleaseWait);  // the primary button is still down
   EXPECT_EQ(r.Var(6), 0);
   HostEvent release = press;
   release.kind = HostEventKind::kMouseUp;
@@ -212,7 +212,7 @@ TEST(GeneralWaits, BusyWaitOnAStalledClockBecomesATimedWait) {
   r.host.instruction_cost_ns = 0;
   r.SetVar(2, -1);
   r.Steps(1);
-  EXPECT_EQ(RunMode(r.e), 4);
+  EXPECT_EQ(RunMode(r.e), RunModeId::kTimedWait);
   r.StepsUntil(10, [&] { return r.Var(2) != -1; });
   EXPECT_GE(r.Var(2) - r.Var(1), 50);
 }

@@ -31,11 +31,11 @@ TEST(GeneralBox, ReturnsTheButtonAndPushesTheReleaseWait) {
   EXPECT_EQ(r.host.boxes[0].caption, u8"qelbo test");
   EXPECT_EQ(r.host.boxes[0].type, 0x24);
   EXPECT_EQ(r.Var(5), kIdYes);
-  EXPECT_EQ(r.Var(6), 1);               // the slice went on
-  EXPECT_EQ(RunMode(r.e), 11);          // and the release wait follows
-  EXPECT_EQ(r.e.runtime.modes.top, 1);  // run mode 1 was popped
-  r.StepsUntil(4, [&] { return RunMode(r.e) == 0; });
-  EXPECT_EQ(RunMode(r.e), 0);
+  EXPECT_EQ(r.Var(6), 1);                           // the slice went on
+  EXPECT_EQ(RunMode(r.e), RunModeId::kBoxRelease);  // and the release wait follows
+  EXPECT_EQ(r.e.runtime.modes.top, 1);              // run mode 1 was popped
+  r.StepsUntil(4, [&] { return RunMode(r.e) == RunModeId::kExecute; });
+  EXPECT_EQ(RunMode(r.e), RunModeId::kExecute);
 }
 
 // Types outside the known button sets and icons become a safe box.

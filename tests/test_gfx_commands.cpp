@@ -76,11 +76,11 @@ TEST(GfxCommands, SteppedCopyPausesTheScript) {
               "line 1, 9, -10, 5, 10, 5\n"))
       << r.error;
   r.Steps(1);
-  EXPECT_EQ(RunMode(r.e), 3);
+  EXPECT_EQ(RunMode(r.e), RunModeId::kSteppedCopy);
   r.Steps(29);
-  EXPECT_EQ(RunMode(r.e), 3);
+  EXPECT_EQ(RunMode(r.e), RunModeId::kSteppedCopy);
   r.Steps(1);  // the tenth step, on the thirtieth tick
-  EXPECT_EQ(RunMode(r.e), 0);
+  EXPECT_EQ(RunMode(r.e), RunModeId::kExecute);
   EXPECT_EQ(r.Var(5), 0);
   r.Steps(1);
   EXPECT_EQ(r.Var(5), 1);

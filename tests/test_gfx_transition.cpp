@@ -37,12 +37,12 @@ struct TransitionTest : ::testing::Test {
 TEST_F(TransitionTest, CopyPatternFramesAndPacing) {
   g.e.script.vars.table[1024] = 2;
   ASSERT_EQ(CopyRect(g.e, 2, -1, 0, 2, 0, 0, 16, 12, 1, 0, 0, 1), 1);
-  ASSERT_TRUE(PushMode(g.e, 3));
+  ASSERT_TRUE(PushMode(g.e, RunModeId::kSteppedCopy));
   EXPECT_FALSE(White(3, 0));  // nothing drawn before the first step
   int ticks = 0;
   for (int phase = 0; phase <= 9; ++phase) {
     for (int k = 0; k < 3; ++k) {
-      EXPECT_EQ(RunMode(g.e), 3) << "tick " << ticks;
+      EXPECT_EQ(RunMode(g.e), RunModeId::kSteppedCopy) << "tick " << ticks;
       EngineStep(g.e);
       ++ticks;
       if (k < 2) {
@@ -61,14 +61,14 @@ TEST_F(TransitionTest, CopyPatternFramesAndPacing) {
       }
     }
   }
-  EXPECT_EQ(RunMode(g.e), 0);
+  EXPECT_EQ(RunMode(g.e), RunModeId::kExecute);
   EXPECT_EQ(ticks, 30);
   EXPECT_EQ(g.e.graphics.blit.copy.phase, 0);
 }
 
 TEST_F(TransitionTest, ClsDitherSlots) {
   ASSERT_EQ(Cls(g.e, 1, 0xffffff, 1, 1, 0, 0, 16, 12, 1), 1);
-  ASSERT_TRUE(PushMode(g.e, 2));
+  ASSERT_TRUE(PushMode(g.e, RunModeId::kSteppedCls));
   for (int step = 1; step <= 8; ++step) {
     EngineStep(g.e);
     for (int y = 0; y < 12; ++y) {
@@ -79,7 +79,7 @@ TEST_F(TransitionTest, ClsDitherSlots) {
         ASSERT_EQ(White(x, y), slot < step) << "step " << step << " at " << x << "," << y;
       }
     }
-    EXPECT_EQ(RunMode(g.e), step < 8 ? 2 : 0);
+    EXPECT_EQ(RunMode(g.e), step < 8 ? RunModeId::kSteppedCls : RunModeId::kExecute);
   }
 }
 
@@ -97,16 +97,16 @@ TEST_F(TransitionTest, QuietOrOutOfTableEffects) {
 // An event script may destroy or replace the window while the transition runs.
 TEST_F(TransitionTest, ReplacedWindowEndsTransition) {
   ASSERT_EQ(CopyRect(g.e, 4, -1, 0, 2, 0, 0, 16, 12, 1, 0, 0, 1), 1);
-  ASSERT_TRUE(PushMode(g.e, 3));
+  ASSERT_TRUE(PushMode(g.e, RunModeId::kSteppedCopy));
   EngineStep(g.e);
   ASSERT_TRUE(g.Make(1, 1, 0, 0, 4, 4, 8));  // smaller, 8-bit
   EngineStep(g.e);
-  EXPECT_EQ(RunMode(g.e), 0);
+  EXPECT_EQ(RunMode(g.e), RunModeId::kExecute);
   ASSERT_EQ(Cls(g.e, 2, 0, 0, 1, 0, 0, 16, 12, 1), 1);
-  ASSERT_TRUE(PushMode(g.e, 2));
+  ASSERT_TRUE(PushMode(g.e, RunModeId::kSteppedCls));
   destroy_window(g.e, 1);
   EngineStep(g.e);
-  EXPECT_EQ(RunMode(g.e), 0);
+  EXPECT_EQ(RunMode(g.e), RunModeId::kExecute);
 }
 
 // A tick that enters an event leaves run mode 0 on top: the transition waits
@@ -114,17 +114,17 @@ TEST_F(TransitionTest, ReplacedWindowEndsTransition) {
 TEST_F(TransitionTest, EventDuringTransitionWaits) {
   RegisterTransitionModes(g.e, [](Engine& e) {
     if (e.graphics.blit.copy.phase != 2) return Flow::kNext;
-    EXPECT_TRUE(PushMode(e, 0));
+    EXPECT_TRUE(PushMode(e, RunModeId::kExecute));
     return Flow::kYield;
   });
   ASSERT_EQ(CopyRect(g.e, 2, -1, 0, 2, 0, 0, 16, 12, 1, 0, 0, 1), 1);
-  ASSERT_TRUE(PushMode(g.e, 3));
+  ASSERT_TRUE(PushMode(g.e, RunModeId::kSteppedCopy));
   EngineStep(g.e);
   EngineStep(g.e);
   EXPECT_EQ(g.e.graphics.blit.copy.phase, 2);
   EngineStep(g.e);  // the event enters
-  EXPECT_EQ(RunMode(g.e), 0);
+  EXPECT_EQ(RunMode(g.e), RunModeId::kExecute);
   EXPECT_EQ(g.e.graphics.blit.copy.phase, 2);
   EXPECT_TRUE(PopMode(g.e));  // return_event
-  EXPECT_EQ(RunMode(g.e), 3);
+  EXPECT_EQ(RunMode(g.e), RunModeId::kSteppedCopy);
 }

@@ -72,11 +72,11 @@ TEST(HotAreas, HoverPressAndClickShowTheirImagesAndSendTheCommand) {
 TEST(HotAreas, ATakenClickDoesNotAdvanceThePage) {
   HotRun r;
   ASSERT_TRUE(r.Setup()) << r.BoxText(0);
-  ASSERT_TRUE(PushMode(r.e, 6));
+  ASSERT_TRUE(PushMode(r.e, RunModeId::kPageWait));
   PrimaryUp(r.e, 0, 10, 10);
-  EXPECT_EQ(RunMode(r.e), 6);
+  EXPECT_EQ(RunMode(r.e), RunModeId::kPageWait);
   PrimaryUp(r.e, 0, 40, 40);
-  EXPECT_EQ(RunMode(r.e), 0);
+  EXPECT_EQ(RunMode(r.e), RunModeId::kExecute);
   EXPECT_EQ(r.e.script.events.last_advance_key, 1);
 }
 

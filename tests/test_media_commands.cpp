@@ -24,7 +24,7 @@ struct MediaRun : StorageFixture {
   // The script, then a long wait so that the engine keeps ticking.
   bool Load(const std::string& src) {
     if (!r.Load(src + "wait 1000000\n")) return false;
-    RegisterRunModes(e);  // the engine tick (media) and run mode 9
+    RegisterRunModes(e);  // the engine tick (media) and kCdWait
     return true;
   }
   // Peak of the left channel over ticks [from, to).

@@ -7,19 +7,19 @@
 TEST(ModeStack, PushPopKeepAndReset) {
   TestEngine t;
   ResetModes(t.e);
-  ASSERT_TRUE(PushMode(t.e, 4));
-  EXPECT_EQ(RunMode(t.e), 4);
-  ASSERT_TRUE(PushModeKeep(t.e, 6));
-  EXPECT_EQ(RunMode(t.e), 4);  // takes effect only when the top is re-read
-  ASSERT_TRUE(PushMode(t.e, 5));
+  ASSERT_TRUE(PushMode(t.e, RunModeId::kTimedWait));
+  EXPECT_EQ(RunMode(t.e), RunModeId::kTimedWait);
+  ASSERT_TRUE(PushModeKeep(t.e, RunModeId::kPageWait));
+  EXPECT_EQ(RunMode(t.e), RunModeId::kTimedWait);  // takes effect only when the top is re-read
+  ASSERT_TRUE(PushMode(t.e, RunModeId::kMessage));
   ASSERT_TRUE(PopModes(t.e, 2));
-  EXPECT_EQ(RunMode(t.e), 4);
+  EXPECT_EQ(RunMode(t.e), RunModeId::kTimedWait);
   ASSERT_TRUE(PopMode(t.e));
-  EXPECT_EQ(RunMode(t.e), 0);
-  EXPECT_TRUE(PushMode(t.e, 7));
+  EXPECT_EQ(RunMode(t.e), RunModeId::kExecute);
+  EXPECT_TRUE(PushMode(t.e, RunModeId::kSelection));
   ResetModes(t.e);
   EXPECT_EQ(t.e.runtime.modes.top, 0);
-  EXPECT_EQ(RunMode(t.e), 0);
+  EXPECT_EQ(RunMode(t.e), RunModeId::kExecute);
   EXPECT_TRUE(t.host.boxes.empty());
 }
 
@@ -33,7 +33,7 @@ TEST(ModeStack, OverflowAndUnderflowStopInOrder) {
     ResetModes(t.e);
     int result = 1;
     if (c.push) {
-      for (int i = 0; i < kModeStackSize && result; ++i) result = PushMode(t.e, 4);
+      for (int i = 0; i < kModeStackSize && result; ++i) result = PushMode(t.e, RunModeId::kTimedWait);
       EXPECT_EQ(t.e.runtime.modes.top, kModeStackSize - 1);
     } else {
       result = PopMode(t.e);

@@ -31,14 +31,14 @@ TEST(PageWait, KeyEndsTheWaitAndAFullPageGoesToTheTop) {
     ScriptRun r;
     ASSERT_TRUE(LoadPageWait(r)) << r.error;
     r.Steps(1);
-    EXPECT_EQ(RunMode(r.e), 6);
+    EXPECT_EQ(RunMode(r.e), RunModeId::kPageWait);
     EXPECT_EQ(r.e.text.message_window, 1);
     r.Steps(3);  // nothing but the player ends it
-    EXPECT_EQ(RunMode(r.e), 6);
+    EXPECT_EQ(RunMode(r.e), RunModeId::kPageWait);
     EXPECT_EQ(r.Var(10), 0);
     r.e.text.page_full = c.page_full;
     KeyDown(r.e, kVkReturn);
-    EXPECT_EQ(RunMode(r.e), 0);
+    EXPECT_EQ(RunMode(r.e), RunModeId::kExecute);
     EXPECT_EQ(r.e.text.page_full, 0);
     EXPECT_EQ(Win(r.e, 1)->cursor_x, c.cursor_x);
     EXPECT_EQ(Win(r.e, 1)->cursor_y, c.cursor_y);
@@ -53,10 +53,10 @@ TEST(PageWait, AutoAdvanceEndsItOnTheNextStep) {
   r.e.runtime.auto_advance = 1;
   r.e.text.page_full = 1;  // wait_page itself clears it
   r.Steps(1);
-  EXPECT_EQ(RunMode(r.e), 6);
+  EXPECT_EQ(RunMode(r.e), RunModeId::kPageWait);
   EXPECT_EQ(r.e.text.page_full, 0);
   r.Steps(1);
-  EXPECT_EQ(RunMode(r.e), 0);
+  EXPECT_EQ(RunMode(r.e), RunModeId::kExecute);
   EXPECT_EQ(Win(r.e, 1)->cursor_y, 99);  // the page was not full
   r.Steps(1);
   EXPECT_EQ(r.Var(10), 1);

@@ -138,7 +138,7 @@ TEST(StorageFiles, CdromPromptRetriesTheNewLocationAndRemembersIt) {
   std::strcpy(f.e.storage.cdrom_dir, "R:\\MOVIE\\");
   std::strcpy(f.e.runtime.settings.value[15], "2:\\SOFTWARE\\Game\\CDROM");
   f.e.storage.cdrom_prompt = [](Engine& e, char* dir, size_t cap) {
-    EXPECT_EQ(RunMode(e), 1);
+    EXPECT_EQ(RunMode(e), RunModeId::kHalt);
     CopyName(dir, cap, "q:\\movie");
     return 1;
   };
@@ -178,14 +178,14 @@ TEST(StorageFiles, CdromPromptIsFollowedByAFreshReleaseWait) {
   int h = OpenDataFile(f.e, "OP.AVI", kFileAccessRead, true);
   ASSERT_NE(h, kInvalidFile);
   Files(f.e).Close(h);
-  EXPECT_EQ(RunMode(f.e), 11);
+  EXPECT_EQ(RunMode(f.e), RunModeId::kBoxRelease);
   f.r.Steps(3);
-  EXPECT_EQ(RunMode(f.e), 11);  // Return is still down
+  EXPECT_EQ(RunMode(f.e), RunModeId::kBoxRelease);  // Return is still down
   HostEvent up = down;
   up.kind = HostEventKind::kKeyUp;
   f.host.InjectEvent(up);
   f.r.Steps(2);
-  EXPECT_EQ(RunMode(f.e), 0);
+  EXPECT_EQ(RunMode(f.e), RunModeId::kExecute);
 }
 
 TEST(StorageFiles, BackslashHelpersAreDoubleByteAware) {

@@ -65,6 +65,6 @@ void ResetBlitState(Engine& e);
 void ResetTransitionPatterns(Engine& e);
 Flow ClsStep(Engine& e);
 Flow CopyStep(Engine& e);
-// Installs the handlers of run modes 2 and 3: the engine tick of a waiting
+// Installs the handlers of kSteppedCls and kSteppedCopy: the engine tick of a waiting
 // mode (anything but kNext ends the step), then ClsStep or CopyStep.
 void RegisterTransitionModes(Engine& e, Flow (*tick_for_wait)(Engine&));

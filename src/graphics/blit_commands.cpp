@@ -12,7 +12,7 @@ Flow ClsCommand(Engine& e) {
   int32_t v[7];
   if (!ReadGfxExprs(e, v, 7)) return Flow::kStop;
   if (Cls(e, v[0], v[1], kColorref, v[2], v[3], v[4], v[5], v[6], kRefresh)) {
-    if (!PushMode(e, 2)) return Flow::kStop;
+    if (!PushMode(e, RunModeId::kSteppedCls)) return Flow::kStop;
     return Flow::kYield;
   }
   return Flow::kNext;
@@ -23,7 +23,7 @@ Flow CopyCommand(Engine& e) {
   int32_t v[10];
   if (!ReadGfxExprs(e, v, 10)) return Flow::kStop;
   if (CopyRect(e, v[0], v[1], kColorref, v[2], v[3], v[4], v[5], v[6], v[7], v[8], v[9], kRefresh)) {
-    if (!PushMode(e, 3)) return Flow::kStop;
+    if (!PushMode(e, RunModeId::kSteppedCopy)) return Flow::kStop;
     return Flow::kYield;
   }
   return Flow::kNext;

@@ -1,4 +1,4 @@
-// The stepped transitions of cls and copy (run modes 2 and 3): one phase
+// The stepped transitions of cls and copy (kSteppedCls, kSteppedCopy): one phase
 // every (variable 1024 + 1) ticks, drawn through dither slots or the
 // transition pattern masks.
 #include <cstring>
@@ -135,24 +135,24 @@ Flow CopyStep(Engine& e) {
 
 namespace {
 
-// The tick may stop the program or enter an event whose run mode 0 now lies
+// The tick may stop the program or enter an event whose kExecute now lies
 // on top; the transition then waits for the next step with its own mode.
 Flow ClsMode(Engine& e) {
   auto tick = e.graphics.engine_tick;
   if (Flow f = tick ? tick(e) : Flow::kNext; f != Flow::kNext) return f;
-  return RunMode(e) == 2 ? ClsStep(e) : Flow::kNext;
+  return RunMode(e) == RunModeId::kSteppedCls ? ClsStep(e) : Flow::kNext;
 }
 
 Flow CopyMode(Engine& e) {
   auto tick = e.graphics.engine_tick;
   if (Flow f = tick ? tick(e) : Flow::kNext; f != Flow::kNext) return f;
-  return RunMode(e) == 3 ? CopyStep(e) : Flow::kNext;
+  return RunMode(e) == RunModeId::kSteppedCopy ? CopyStep(e) : Flow::kNext;
 }
 
 }  // namespace
 
 void RegisterTransitionModes(Engine& e, Flow (*tick_for_wait)(Engine&)) {
   e.graphics.engine_tick = tick_for_wait;
-  SetRunModeHandler(e, 2, ClsMode);
-  SetRunModeHandler(e, 3, CopyMode);
+  SetRunModeHandler(e, RunModeId::kSteppedCls, ClsMode);
+  SetRunModeHandler(e, RunModeId::kSteppedCopy, CopyMode);
 }

@@ -208,7 +208,7 @@ Flow CmdCdStop(Engine& e) {
 
 Flow CmdCdWait(Engine& e) {
   StepHeader(e);
-  return PushMode(e, 9) ? Flow::kYield : Flow::kStop;
+  return PushMode(e, RunModeId::kCdWait) ? Flow::kYield : Flow::kStop;
 }
 
 Flow CmdCdGetPlaying(Engine& e) {
@@ -268,7 +268,7 @@ Flow CmdSelectCddaDrive(Engine& e) {
   bool pressed_ok = false;
   if (e.media.drive_dialog) {
     // An overflow has stopped the program; the dialog still answers.
-    const bool halted = PushModeKeep(e, 1);
+    const bool halted = PushModeKeep(e, RunModeId::kHalt);
     pressed_ok = e.media.drive_dialog(e, current, &chosen);
     if (halted) static_cast<void>(PopMode(e));
   }

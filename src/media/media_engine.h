@@ -25,7 +25,7 @@ void StopWave(Engine& e);
 void StopMidi(Engine& e);
 int32_t CdStop(Engine& e);
 
-// Run mode 9: the script waits until the CD play has ended.
+// kCdWait: the script waits until the CD play has ended.
 Flow RunModeCdWait(Engine& e);
 
 void RegisterMediaCommands(CommandTable& t);

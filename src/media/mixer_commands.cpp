@@ -120,7 +120,7 @@ Flow MixerDialog(Engine& e) {
   if (Faulted(e)) return Flow::kStop;
   if (e.media.volume_dialog) {
     // An overflow has stopped the program; the dialog still shows.
-    const bool halted = PushModeKeep(e, 1);
+    const bool halted = PushModeKeep(e, RunModeId::kHalt);
     e.media.volume_dialog(e);
     if (halted) static_cast<void>(PopMode(e));
     ApplyVolumes(e);

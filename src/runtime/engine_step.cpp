@@ -4,8 +4,14 @@
 #include "runtime/engine.h"
 #include "script/events.h"
 
-void SetRunModeHandler(Engine& e, int32_t mode, RunModeHandler handler) {
-  if (mode >= 0 && mode < kRunModeCount) e.runtime.mode_handler[mode] = handler;
+void SetRunModeHandler(Engine& e, RunModeId mode, RunModeHandler handler) {
+  const int32_t m = static_cast<int32_t>(mode);
+  if (m >= 0 && m < kRunModeCount) e.runtime.mode_handler[m] = handler;
+}
+
+RunModeHandler FindRunModeHandler(const Engine& e, RunModeId mode) {
+  const int32_t m = static_cast<int32_t>(mode);
+  return m >= 0 && m < kRunModeCount ? e.runtime.mode_handler[m] : nullptr;
 }
 
 void EngineStep(Engine& e) {
@@ -16,10 +22,9 @@ void EngineStep(Engine& e) {
   if (!EnterDeferredEvents(e) || e.runtime.stopping) return;
   do {
     ApplyPaletteIfPending(e);
-    int32_t mode = e.runtime.modes.run_mode;
-    // Modes without a handler (1: a modal box is open) do nothing at all.
-    RunModeHandler h = mode >= 0 && mode < kRunModeCount ? e.runtime.mode_handler[mode] : nullptr;
+    // Modes without a handler (kHalt: a modal box is open) do nothing at all.
+    RunModeHandler h = FindRunModeHandler(e, RunMode(e));
     if (!h) return;
     if (h(e) != Flow::kNext || e.runtime.stopping) return;
-  } while (e.runtime.modes.run_mode == 0 && e.script.exec.continuous_run + e.script.exec.pending_entries > 0);
+  } while (RunMode(e) == RunModeId::kExecute && e.script.exec.continuous_run + e.script.exec.pending_entries > 0);
 }

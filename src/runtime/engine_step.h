@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "runtime/run_mode_id.h"
 #include "script/flow.h"
 
 struct Engine;
@@ -14,6 +15,9 @@ using RunModeHandler = Flow (*)(Engine&);
 constexpr int kRunModeCount = 16;
 
 // Installs the handler of a run mode; each subsystem registers the modes it owns.
-void SetRunModeHandler(Engine& e, int32_t mode, RunModeHandler handler);
+void SetRunModeHandler(Engine& e, RunModeId mode, RunModeHandler handler);
+// The installed handler of a mode, or null (kHalt, modes not installed, values
+// outside the table).
+RunModeHandler FindRunModeHandler(const Engine& e, RunModeId mode);
 // The WM_TIMER processing of the main window.
 void EngineStep(Engine& e);

@@ -29,13 +29,13 @@ int ShowBox(Engine& e, const char* text1, const char* text2, int type) {
   Append(text, len, " (");
   Append(text, len, e.script.calls.current_script_name);
   Append(text, len, ")");
-  // Run mode 1 keeps the ticks that arrive during the box from running
+  // kHalt keeps the ticks that arrive during the box from running
   // script code. When the stack is already full (the box reports exactly
   // that), the box is shown without the halt entry.
   ModeStack& s = e.runtime.modes;
   bool halted = s.top + 1 < kModeStackSize;
   // Neither can fail: there is room, and the pop takes the entry just pushed.
-  if (halted) static_cast<void>(PushMode(e, 1));
+  if (halted) static_cast<void>(PushMode(e, RunModeId::kHalt));
   // What the player's exit status and log say about the run's end.
   e.runtime.error_box_shown = 1;
   e.runtime.error_box_at = e.script.exec.executed;

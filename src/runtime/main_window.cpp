@@ -201,12 +201,12 @@ void AboutBox(Engine& e) {
   if (text.empty()) text = "qelbo " QELBO_VERSION;
   // A full stack has shown its box and stopped the program; the about box
   // still shows, as it did before the stop.
-  const bool halted = PushMode(e, 1);
+  const bool halted = PushMode(e, RunModeId::kHalt);
   e.host->MessageBox(text, e.runtime.settings.value[1], kBoxOk | kBoxIconInfo);
   if (halted) static_cast<void>(PopMode(e));
   FlushInput(e);
   e.runtime.release_flag = 0;
-  static_cast<void>(PushMode(e, 11));
+  static_cast<void>(PushMode(e, RunModeId::kBoxRelease));
 }
 
 void OnCommand(Engine& e, int32_t code) {

@@ -16,18 +16,18 @@ bool ModeStackError(Engine& e, const char* text) {
 
 }  // namespace
 
-bool PushMode(Engine& e, int32_t mode) {
+bool PushMode(Engine& e, RunModeId mode) {
   ModeStack& s = e.runtime.modes;
   if (s.top + 1 >= kModeStackSize) return ModeStackError(e, "mode stack が overflow しました");
-  s.entry[++s.top] = mode;
-  s.run_mode = mode;
+  s.entry[++s.top] = static_cast<int32_t>(mode);
+  s.run_mode = s.entry[s.top];
   return true;
 }
 
-bool PushModeKeep(Engine& e, int32_t mode) {
+bool PushModeKeep(Engine& e, RunModeId mode) {
   ModeStack& s = e.runtime.modes;
   if (s.top + 1 >= kModeStackSize) return ModeStackError(e, "mode stack が overflow しました");
-  s.entry[++s.top] = mode;
+  s.entry[++s.top] = static_cast<int32_t>(mode);
   return true;
 }
 
@@ -43,9 +43,11 @@ bool PopModes(Engine& e, int32_t n) {
 
 void ResetModes(Engine& e) {
   ModeStack& s = e.runtime.modes;
-  s.entry[0] = 0;
+  s.entry[0] = static_cast<int32_t>(RunModeId::kExecute);
   s.top = 0;
-  s.run_mode = 0;
+  s.run_mode = s.entry[0];
 }
 
-int32_t RunMode(const Engine& e) { return e.runtime.modes.run_mode; }
+RunModeId RunMode(const Engine& e) { return static_cast<RunModeId>(e.runtime.modes.run_mode); }
+
+RunModeId ModeAt(const ModeStack& s, int32_t i) { return static_cast<RunModeId>(s.entry[i]); }

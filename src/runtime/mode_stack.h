@@ -3,21 +3,25 @@
 
 #include <cstdint>
 
+#include "runtime/run_mode_id.h"
+
 constexpr int kModeStackSize = 16;
 
 struct ModeStack {
-  int32_t entry[kModeStackSize] = {};
-  int32_t top = 0;       // index of the top entry
-  int32_t run_mode = 0;  // RunMode: copy of the top entry
+  int32_t entry[kModeStackSize] = {};  // RunModeId values
+  int32_t top = 0;                     // index of the top entry
+  int32_t run_mode = 0;                // RunMode: copy of the top entry
 };
 
 struct Engine;
 
 // Each returns false after an overflow or underflow, which has already shown
 // its box and stopped the program.
-[[nodiscard]] bool PushMode(Engine& e, int32_t mode);
-[[nodiscard]] bool PushModeKeep(Engine& e, int32_t mode);
+[[nodiscard]] bool PushMode(Engine& e, RunModeId mode);
+[[nodiscard]] bool PushModeKeep(Engine& e, RunModeId mode);
 [[nodiscard]] bool PopMode(Engine& e);
 [[nodiscard]] bool PopModes(Engine& e, int32_t n);
 void ResetModes(Engine& e);
-int32_t RunMode(const Engine& e);
+RunModeId RunMode(const Engine& e);
+// Entry i of the stack (0 is the bottom), i within 0-top.
+RunModeId ModeAt(const ModeStack& s, int32_t i);

@@ -33,7 +33,7 @@ Flow AbsoluteWait(Engine& e) {
   if (Flow f = TickForWait(e); f != Flow::kNext) return f;
   if (static_cast<int32_t>(e.host->TimeMs() - e.runtime.wait_deadline) > 0) {
     if (!PopMode(e)) return Flow::kStop;
-    if (e.runtime.modes.run_mode == 0) return RunModeExecute(e);
+    if (RunMode(e) == RunModeId::kExecute) return RunModeExecute(e);
   }
   return Flow::kNext;
 }
@@ -72,13 +72,13 @@ Flow RunModeExecute(Engine& e) {
 }
 
 void RegisterRunModes(Engine& e) {
-  SetRunModeHandler(e, 0, RunModeExecute);  // execute the script
-  // Mode 1 has no handler: a modal box halts everything.
-  RegisterTransitionModes(e, TickForWait);  // 2 and 3: stepped transfers
-  SetRunModeHandler(e, 4, TimedWait);       // wait, text pauses
-  SetRunModeHandler(e, 8, AbsoluteWait);    // wait_until
-  SetRunModeHandler(e, 9, RunModeCdWait);   // cd_wait
-  SetRunModeHandler(e, 11, ReleaseWait);    // after modal boxes and dialogs
-  SetRunModeHandler(e, 12, ReleaseWait);    // wait_release
-  RegisterPageWait(e);                      // 6: wait_page and message pages
+  SetRunModeHandler(e, RunModeId::kExecute, RunModeExecute);
+  // kHalt has no handler: a modal box halts everything.
+  RegisterTransitionModes(e, TickForWait);  // kSteppedCls, kSteppedCopy
+  SetRunModeHandler(e, RunModeId::kTimedWait, TimedWait);
+  SetRunModeHandler(e, RunModeId::kAbsoluteWait, AbsoluteWait);
+  SetRunModeHandler(e, RunModeId::kCdWait, RunModeCdWait);
+  SetRunModeHandler(e, RunModeId::kBoxRelease, ReleaseWait);
+  SetRunModeHandler(e, RunModeId::kReleaseWait, ReleaseWait);
+  RegisterPageWait(e);  // kPageWait
 }

@@ -1,5 +1,5 @@
-// The run modes this frame owns (0 execute, 4 timed wait, 8 wait for an
-// absolute time, 11 and 12 wait for released input) and the engine tick.
+// The run modes this frame owns (execute, the timed and absolute waits, the
+// release waits) and the engine tick.
 #pragma once
 
 #include "script/flow.h"
@@ -14,8 +14,8 @@ void RegisterRunModes(Engine& e);
 [[nodiscard]] bool EngineTick(Engine& e);
 // EngineTick for a waiting mode: kNext when the mode goes on with its own
 // handling; kStop after a failed tick; kYield when the tick entered an event,
-// whose run mode 0 now lies on top of the wait.
+// whose kExecute now lies on top of the wait.
 Flow TickForWait(Engine& e);
 
-// Run mode 0's handling: EngineTick, then a slice.
+// kExecute's handling: EngineTick, then a slice.
 Flow RunModeExecute(Engine& e);

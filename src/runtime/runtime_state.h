@@ -66,11 +66,11 @@ struct RuntimeState {
   int32_t shutdown_count = 0;  // Shutdown runs once; tests read this
   RunModeHandler mode_handler[kRunModeCount] = {};
 
-  uint32_t wait_deadline = 0;       // WaitDeadline (modes 4 and 8)
-  int32_t release_flag = 0;         // modes 11 and 12
+  uint32_t wait_deadline = 0;       // WaitDeadline (kTimedWait, kAbsoluteWait)
+  int32_t release_flag = 0;         // kBoxRelease, kReleaseWait
   int32_t input_enabled = 1;        // InputEnabled
   int32_t activation_handling = 1;  // ActivationHandling
-  int32_t auto_advance = 0;         // AutoAdvance (mode 6)
+  int32_t auto_advance = 0;         // AutoAdvance (kPageWait)
   int32_t click_on_press = 0;       // ClickOnPress
   int32_t event_entered = 0;        // an event was entered by the tick of this step
   int32_t wheel_map_enabled = 0, wheel_map_ready = 0;

@@ -102,7 +102,7 @@ bool EnterEventAt(Engine& e, const TextRef& text, uint32_t offset) {
   NoteCallerText(e);
   ++x.pending_entries;
   SetCurrentText(x, text, offset);
-  return PushMode(e, 0);
+  return PushMode(e, RunModeId::kExecute);
 }
 
 bool EnterEventFile(Engine& e, const char* name) {
@@ -117,7 +117,7 @@ bool EnterEventFile(Engine& e, const char* name) {
   ++c.level;
   c.gosub[c.level] = GosubEntry{t, 0};
   SetCurrentText(x, std::move(t), 0);
-  return PushMode(e, 0);
+  return PushMode(e, RunModeId::kExecute);
 }
 
 bool PopReturn(Engine& e, ReturnKind kind) {

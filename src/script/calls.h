@@ -18,7 +18,7 @@ TextRef LoadScriptText(Engine& e, const char* name);
 // Frees the nested texts, loads CurrentScriptName into level 0 and starts it.
 // False after its box and the fatal stop.
 [[nodiscard]] bool LoadMainScript(Engine& e);
-// SocStack emptied, address-kind events off, run mode 0.
+// SocStack emptied, address-kind events off, kExecute.
 void ScriptReset(Engine& e);
 
 // Event entry between two commands. False after the box and the fatal stop.

@@ -35,7 +35,7 @@ void ClearEventRequests(Engine& e) {
 bool ModalOpen(const Engine& e) {
   const ModeStack& s = e.runtime.modes;
   for (int i = 0; i <= s.top && i < kModeStackSize; ++i)
-    if (s.entry[i] == 1) return true;
+    if (ModeAt(s, i) == RunModeId::kHalt) return true;
   return false;
 }
 

@@ -8,7 +8,7 @@ struct Engine;
 // Turns the menu, key and timer event requests off (the end commands).
 void ClearEventRequests(Engine& e);
 
-// Whether a modal box or dialog is open: run mode 1 anywhere on the stack.
+// Whether a modal box or dialog is open: kHalt anywhere on the stack.
 bool ModalOpen(const Engine& e);
 
 // Enters the registered event `id` (EventId) now, or queues the entry while

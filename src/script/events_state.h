@@ -28,7 +28,7 @@ constexpr int kDeferredEvents = 32;
 // Reactions that belong to later work (selections, hot areas, the message
 // window); null until registered.
 struct InputHooks {
-  // Selection reactions in run mode 7: a key going down (up = 0) or up (1);
+  // Selection reactions in kSelection: a key going down (up = 0) or up (1);
   // a button: what = 1 primary down, -1 primary up, -2 secondary up, -4
   // middle up, 0 a move.
   void (*select_key)(Engine&, int32_t vk, int32_t up) = nullptr;

@@ -5,7 +5,7 @@
 
 struct Engine;
 
-// Runs one slice, as run mode 0's handler. kStop when a handler stopped the
+// Runs one slice, as kExecute's handler. kStop when a handler stopped the
 // engine (its result or a fault): the engine step must return at once;
 // kNext after a yield or at the end of the slice.
 Flow RunSlice(Engine& e);

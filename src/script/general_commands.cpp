@@ -19,10 +19,6 @@ using general::Store;
 
 namespace {
 
-constexpr int32_t kModeTimedWait = 4;
-constexpr int32_t kModeAbsoluteWait = 8;
-constexpr int32_t kModeReleaseWait = 12;
-
 // wait_until ends this long after its target: the timing games were made for.
 constexpr uint32_t kAbsoluteWaitSlack = 1000;
 // A busy wait further ahead than this would freeze the player: it becomes a
@@ -34,7 +30,7 @@ constexpr uint32_t kStalledClockReads = 1u << 20;
 // Pushes the timed wait until `deadline` and yields.
 Flow TimedWaitUntil(Engine& e, uint32_t deadline) {
   e.runtime.wait_deadline = deadline;
-  return PushMode(e, kModeTimedWait) ? Flow::kYield : Flow::kStop;
+  return PushMode(e, RunModeId::kTimedWait) ? Flow::kYield : Flow::kStop;
 }
 
 Flow Wait(Engine& e) {
@@ -71,7 +67,7 @@ Flow WaitUntil(Engine& e) {
   uint32_t end = static_cast<uint32_t>(t) + kAbsoluteWaitSlack;
   if (ClockReached(e.host->TimeMs(), end)) return Flow::kNext;
   e.runtime.wait_deadline = end;
-  return PushMode(e, kModeAbsoluteWait) ? Flow::kYield : Flow::kStop;
+  return PushMode(e, RunModeId::kAbsoluteWait) ? Flow::kYield : Flow::kStop;
 }
 
 // Spins on the instruction clock, which moves the headless clock on as it
@@ -113,7 +109,7 @@ Flow GetTime(Engine& e) {
 }
 
 // A release loop would hold the UI thread while a button is
-// down; run mode 12 waits for the same release without freezing the player.
+// down; kReleaseWait waits for the same release without freezing the player.
 Flow WaitRelease(Engine& e) {
   StepHeader(e);
   int32_t flags = 3;
@@ -122,7 +118,7 @@ Flow WaitRelease(Engine& e) {
   if (flags & 2) FlushInput(e);
   if (flags & 1) {
     e.runtime.release_flag = 0;
-    if (!PushMode(e, kModeReleaseWait)) return Flow::kStop;
+    if (!PushMode(e, RunModeId::kReleaseWait)) return Flow::kStop;
   }
   return Flow::kYield;
 }

@@ -18,8 +18,6 @@ using general::Store;
 
 namespace {
 
-constexpr int32_t kModeModal = 1;
-constexpr int32_t kModeBoxRelease = 11;
 const char* const kSubWinClass = "QELBO_SubWin";
 
 // The script's box type reduced to what a box can safely be: a known button
@@ -44,14 +42,14 @@ Flow MessageBoxCmd(Engine& e) {
   if (Faulted(e)) return Flow::kStop;
   char* buf = e.script.vars.work_buffer;
   ExpandString(e, buf, sizeof e.script.vars.work_buffer, text, kExpandFileName);
-  if (!PushMode(e, kModeModal)) return Flow::kStop;
+  if (!PushMode(e, RunModeId::kHalt)) return Flow::kStop;
   int answer = e.host->MessageBox(buf, e.runtime.settings.value[1], SafeBoxType(type));
   if (!PopMode(e)) return Flow::kStop;
   if (Store(e, v, answer) == Flow::kStop) return Flow::kStop;
-  // Run mode 11 waits for the release of the button that closed the box.
+  // kBoxRelease waits for the release of the button that closed the box.
   e.runtime.release_flag = 0;
   FlushInput(e);
-  if (!PushMode(e, kModeBoxRelease)) return Flow::kStop;
+  if (!PushMode(e, RunModeId::kBoxRelease)) return Flow::kStop;
   return Flow::kNext;
 }
 

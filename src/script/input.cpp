@@ -56,8 +56,8 @@ bool ButtonEvent(Engine& e, int32_t code, int32_t kind) {
 }
 
 bool ReleaseWait(const Engine& e) {
-  int32_t m = e.runtime.modes.run_mode;
-  return m == 11 || m == 12;
+  RunModeId m = RunMode(e);
+  return m == RunModeId::kBoxRelease || m == RunModeId::kReleaseWait;
 }
 
 }  // namespace
@@ -88,11 +88,11 @@ void KeyDown(Engine& e, int32_t vk) {
     }
     if (f == 2) return;
   }
-  int32_t mode = e.runtime.modes.run_mode;
-  if (mode != 6 && mode != 7) {
+  RunModeId mode = RunMode(e);
+  if (mode != RunModeId::kPageWait && mode != RunModeId::kSelection) {
     return;
   }
-  bool page = mode == 6;
+  bool page = mode == RunModeId::kPageWait;
   switch (vk) {
     case kVkReturn:
     case kVkSpace:
@@ -163,21 +163,21 @@ void KeyUp(Engine& e, int32_t vk) {
       return;
     }
   }
-  if ((vk == kVkReturn || vk == kVkSpace) && e.runtime.modes.run_mode == 7) SelectKey(e, vk, 1);
+  if ((vk == kVkReturn || vk == kVkSpace) && RunMode(e) == RunModeId::kSelection) SelectKey(e, vk, 1);
 }
 
 void PrimaryDown(Engine& e, int32_t n, int32_t x, int32_t y) {
   if (ReleaseWait(e) || ButtonEvent(e, 1, 1)) return;
-  if (!HotArea(e, 1, n, x, y) && e.runtime.modes.run_mode == 7) SelectMouse(e, kVkLButton, n, x, y);
+  if (!HotArea(e, 1, n, x, y) && RunMode(e) == RunModeId::kSelection) SelectMouse(e, kVkLButton, n, x, y);
 }
 
 void PrimaryUp(Engine& e, int32_t n, int32_t x, int32_t y) {
   if (ReleaseWait(e) || ButtonEvent(e, 1, 2)) return;
   if (HotArea(e, 2, n, x, y)) return;
-  int32_t mode = e.runtime.modes.run_mode;
-  if (mode == 6) {
+  RunModeId mode = RunMode(e);
+  if (mode == RunModeId::kPageWait) {
     PageAdvance(e, 1);
-  } else if (mode == 7) {
+  } else if (mode == RunModeId::kSelection) {
     e.script.events.last_select_input = 1;
     SelectMouse(e, -kVkLButton, n, x, y);
   }
@@ -195,10 +195,10 @@ namespace {
 
 void OtherButtonUp(Engine& e, int32_t code, int32_t n, int32_t x, int32_t y) {
   if (ReleaseWait(e) || ButtonEvent(e, code, 2)) return;
-  int32_t mode = e.runtime.modes.run_mode;
-  if (mode == 6) {
+  RunModeId mode = RunMode(e);
+  if (mode == RunModeId::kPageWait) {
     if (WaitKey(e, code)) PageAdvance(e, code);
-  } else if (mode == 7) {
+  } else if (mode == RunModeId::kSelection) {
     e.script.events.last_select_input = code;
     SelectMouse(e, -code, n, x, y);
   }
@@ -210,7 +210,7 @@ void SecondaryUp(Engine& e, int32_t n, int32_t x, int32_t y) { OtherButtonUp(e, 
 void MiddleUp(Engine& e, int32_t n, int32_t x, int32_t y) { OtherButtonUp(e, 4, n, x, y); }
 
 void MouseMove(Engine& e, int32_t n, int32_t x, int32_t y) {
-  if (!HotArea(e, 0, n, x, y) && e.runtime.modes.run_mode == 7) SelectMouse(e, 0, n, x, y);
+  if (!HotArea(e, 0, n, x, y) && RunMode(e) == RunModeId::kSelection) SelectMouse(e, 0, n, x, y);
 }
 
 void FlushInput(Engine& e) {

@@ -16,7 +16,7 @@ void MiddleDown(Engine& e, int32_t n, int32_t x, int32_t y);
 void MiddleUp(Engine& e, int32_t n, int32_t x, int32_t y);
 void MouseMove(Engine& e, int32_t n, int32_t x, int32_t y);
 
-// Ends a page wait (run mode 6) by `code`.
+// Ends a page wait (kPageWait) by `code`.
 void PageAdvance(Engine& e, int32_t code);
 // Drops at most one queued button and key message of each kind.
 void FlushInput(Engine& e);

@@ -6,6 +6,7 @@
 #include "platform/files/cp932_names.h"
 #include "platform/host.h"
 #include "runtime/engine.h"
+#include "runtime/engine_step.h"
 #include "runtime/error_box.h"
 #include "storage/archive.h"
 #include "storage/registry.h"
@@ -37,7 +38,7 @@ int CdromPrompt(Engine& e) {
   StorageState& s = e.storage;
   const bool halted = e.runtime.modes.top + 1 < kModeStackSize;
   // Neither can fail: there is room, and the pop takes the entry just pushed.
-  if (halted) static_cast<void>(PushMode(e, 1));
+  if (halted) static_cast<void>(PushMode(e, RunModeId::kHalt));
   int ok;
   if (s.cdrom_prompt) {
     ok = s.cdrom_prompt(e, s.cdrom_dir, sizeof(s.cdrom_dir));
@@ -51,10 +52,10 @@ int CdromPrompt(Engine& e) {
   HostEvent ev;
   while (e.host->TakeEvent(HostEventKind::kKeyDown, HostEventKind::kMouseUp, true, &ev)) {
   }
-  if (e.runtime.mode_handler[11]) {
+  if (FindRunModeHandler(e, RunModeId::kBoxRelease)) {
     e.runtime.release_flag = 0;  // a release seen by an earlier wait does not count
     // An overflow has stopped the program; the prompt's answer still counts.
-    static_cast<void>(PushMode(e, 11));
+    static_cast<void>(PushMode(e, RunModeId::kBoxRelease));
   }
   if (!ok) return 0;
   s.cdrom_dir[sizeof(s.cdrom_dir) - 1] = 0;

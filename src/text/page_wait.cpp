@@ -10,9 +10,7 @@
 
 namespace {
 
-constexpr int32_t kPageWaitMode = 6;
-
-// Run mode 6: auto-advance ends the wait by itself on the next step; the
+// The page wait: auto-advance ends the wait by itself on the next step; the
 // step then goes on like a selection's (the tick only).
 Flow PageWaitMode(Engine& e) {
   if (e.runtime.auto_advance == 1) {
@@ -41,7 +39,7 @@ void EndPageWait(Engine& e) {
 }
 
 void RegisterPageWait(Engine& e) {
-  SetRunModeHandler(e, kPageWaitMode, PageWaitMode);
+  SetRunModeHandler(e, RunModeId::kPageWait, PageWaitMode);
   e.script.events.hooks.page_advanced = EndPageWait;
 }
 
@@ -51,6 +49,6 @@ Flow CmdWaitPage(Engine& e) {
   if (e.script.exec.fault) return Flow::kStop;
   e.text.message_window = n;
   e.text.page_full = 0;
-  if (!PushMode(e, kPageWaitMode)) return Flow::kStop;
+  if (!PushMode(e, RunModeId::kPageWait)) return Flow::kStop;
   return Flow::kYield;
 }

@@ -1,4 +1,4 @@
-// The page wait: wait_page and run mode 6, which the player's key or click
+// The page wait: wait_page and kPageWait, which the player's key or click
 // (or auto-advance) ends.
 #pragma once
 
@@ -6,7 +6,7 @@
 
 struct Engine;
 
-// Installs run mode 6 and the page-advance reaction.
+// Installs kPageWait and the page-advance reaction.
 void RegisterPageWait(Engine& e);
 // The end of a page wait: a full page is cleared and the cursor goes to the
 // top of the page at the line start.

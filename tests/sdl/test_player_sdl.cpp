@@ -106,7 +106,7 @@ TEST(PlayerSdl, IdleCostOfATimedWait) {
   StepClient client(s.e, [&](uint64_t step) {
     if (step == 2) {
       s.e.runtime.wait_deadline = s.host->TimeMs() + 600000;
-      EXPECT_TRUE(PushMode(s.e, 4));
+      EXPECT_TRUE(PushMode(s.e, RunModeId::kTimedWait));
     }
     if (step == 5) {
       cpu0 = CpuSeconds();
@@ -119,7 +119,7 @@ TEST(PlayerSdl, IdleCostOfATimedWait) {
     }
   });
   EXPECT_EQ(WinMain(s.e, client), 0);
-  EXPECT_EQ(RunMode(s.e), 4);  // still waiting: only ticks ran
+  EXPECT_EQ(RunMode(s.e), RunModeId::kTimedWait);  // still waiting: only ticks ran
   RecordProperty("idle_cpu_percent", std::to_string(share * 100));
   std::printf("idle CPU in run mode 4: %.2f %% of one processor\n", share * 100);
   Shutdown(s.e);

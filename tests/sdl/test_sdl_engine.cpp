@@ -24,7 +24,7 @@ TEST_F(SdlHostTest, ErrorBoxHaltsTheEngineAndFatalStopEndsTheLoop) {
   ASSERT_TRUE(host->SetTimer(100, 4));
   ResetModes(e);
   // A command that cannot find its file and is told to give up.
-  SetRunModeHandler(e, 0, [](Engine& en) {
+  SetRunModeHandler(e, RunModeId::kExecute, [](Engine& en) {
     if (ErrorBox(en, "ファイルが見つかりません", kBoxRetryCancel | kBoxIconWarning) == kIdRetry) return Flow::kNext;
     FatalStop(en);
     return Flow::kYield;
@@ -34,7 +34,7 @@ TEST_F(SdlHostTest, ErrorBoxHaltsTheEngineAndFatalStopEndsTheLoop) {
   int ticks_in_box = 0, wrong_mode = 0;
   FnClient client([&](const HostEvent& ev) {
     if (ev.kind == HostEventKind::kTimer && e.runtime.modes.top > 0) {
-      if (RunMode(e) != 1) ++wrong_mode;
+      if (RunMode(e) != RunModeId::kHalt) ++wrong_mode;
       if (++ticks_in_box == 3) PushKey(SDL_SCANCODE_ESCAPE);
     }
     engine_client.HandleEvent(ev);
@@ -42,7 +42,7 @@ TEST_F(SdlHostTest, ErrorBoxHaltsTheEngineAndFatalStopEndsTheLoop) {
   EXPECT_EQ(host->RunMessageLoop(client), 0);
   EXPECT_GE(ticks_in_box, 3);
   EXPECT_EQ(wrong_mode, 0);
-  EXPECT_EQ(RunMode(e), 0);
+  EXPECT_EQ(RunMode(e), RunModeId::kExecute);
   EXPECT_EQ(e.runtime.stopping, 1);
   EXPECT_EQ(e.runtime.shutdown_count, 1);
   EXPECT_EQ(host->main_window(), nullptr);
