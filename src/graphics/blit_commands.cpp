@@ -8,7 +8,7 @@
 namespace {
 
 template <int kColorref, int kRefresh>
-Flow ClsCommand(Engine& e) {
+Flow CmdCls(Engine& e) {
   int32_t v[7];
   if (!ReadGfxExprs(e, v, 7)) return Flow::kStop;
   if (Cls(e, v[0], v[1], kColorref, v[2], v[3], v[4], v[5], v[6], kRefresh)) {
@@ -19,7 +19,7 @@ Flow ClsCommand(Engine& e) {
 }
 
 template <int kColorref, int kRefresh>
-Flow CopyCommand(Engine& e) {
+Flow CmdCopy(Engine& e) {
   int32_t v[10];
   if (!ReadGfxExprs(e, v, 10)) return Flow::kStop;
   if (CopyRect(e, v[0], v[1], kColorref, v[2], v[3], v[4], v[5], v[6], v[7], v[8], v[9], kRefresh)) {
@@ -43,17 +43,19 @@ Flow CmdLine(Engine& e) {
   return Flow::kNext;
 }
 
+constexpr CommandBinding kBindings[] = {
+    {"cls", CmdCls<0, 1>},
+    {"cls_rgb", CmdCls<1, 1>},
+    {"cls_quiet", CmdCls<0, 0>},
+    {"cls_rgb_quiet", CmdCls<1, 0>},
+    {"copy", CmdCopy<0, 1>},
+    {"copy_rgb", CmdCopy<1, 1>},
+    {"copy_quiet", CmdCopy<0, 0>},
+    {"copy_rgb_quiet", CmdCopy<1, 0>},
+    {"refresh_rect", CmdRefreshRect},
+    {"line", CmdLine},
+};
+
 }  // namespace
 
-void RegisterBlitCommands(CommandTable& t) {
-  t.handler[0x006] = ClsCommand<0, 1>;   // cls
-  t.handler[0x0a2] = ClsCommand<1, 1>;   // cls_rgb
-  t.handler[0x0ca] = ClsCommand<0, 0>;   // cls_quiet
-  t.handler[0x0cc] = ClsCommand<1, 0>;   // cls_rgb_quiet
-  t.handler[0x007] = CopyCommand<0, 1>;  // copy
-  t.handler[0x0a6] = CopyCommand<1, 1>;  // copy_rgb
-  t.handler[0x0cb] = CopyCommand<0, 0>;  // copy_quiet
-  t.handler[0x0cd] = CopyCommand<1, 0>;  // copy_rgb_quiet
-  t.handler[0x098] = CmdRefreshRect;
-  t.handler[0x500] = CmdLine;
-}
+std::span<const CommandBinding> BlitCommandBindings() { return kBindings; }

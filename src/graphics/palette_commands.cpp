@@ -28,7 +28,7 @@ Flow CmdApplyPalette(Engine& e) {
 }
 
 template <bool kApply>
-Flow PaletteRgb(Engine& e) {
+Flow CmdSetPaletteRgb(Engine& e) {
   int32_t v[4];
   if (!ReadGfxExprs(e, v, 4)) return Flow::kStop;
   SetPaletteEntry(e, v[0], Rgb(v[1], v[2], v[3]));
@@ -37,7 +37,7 @@ Flow PaletteRgb(Engine& e) {
 }
 
 template <bool kApply>
-Flow PaletteColorref(Engine& e) {
+Flow CmdSetPaletteColorref(Engine& e) {
   int32_t v[2];
   if (!ReadGfxExprs(e, v, 2)) return Flow::kStop;
   SetPaletteEntry(e, v[0], SwapRedBlue(static_cast<uint32_t>(v[1])));
@@ -108,7 +108,7 @@ Flow CmdGetPaletteFlag(Engine& e) {
 
 // Entries past 255 are ignored, so the loop ends there.
 template <bool kApply>
-Flow PaletteVars(Engine& e) {
+Flow CmdSetPaletteVars(Engine& e) {
   int32_t v[3];
   if (!ReadGfxExprs(e, v, 3)) return Flow::kStop;
   for (int64_t k = 0; k < v[2] && int64_t{v[0]} + k <= 255; ++k) {
@@ -133,21 +133,23 @@ Flow CmdGetPaletteVars(Engine& e) {
   return Flow::kNext;
 }
 
+constexpr CommandBinding kBindings[] = {
+    {"apply_palette", CmdApplyPalette},
+    {"set_palette_rgb", CmdSetPaletteRgb<true>},
+    {"set_palette_colorref", CmdSetPaletteColorref<true>},
+    {"set_palette_level", CmdSetPaletteLevel},
+    {"wait_palette_fade", CmdWaitPaletteFade},
+    {"store_palette_rgb", CmdSetPaletteRgb<false>},
+    {"store_palette_colorref", CmdSetPaletteColorref<false>},
+    {"get_palette_rgb", CmdGetPaletteRgb},
+    {"get_palette_colorref", CmdGetPaletteColorref},
+    {"set_palette_flag", CmdSetPaletteFlag},
+    {"get_palette_flag", CmdGetPaletteFlag},
+    {"set_palette_vars", CmdSetPaletteVars<true>},
+    {"store_palette_vars", CmdSetPaletteVars<false>},
+    {"get_palette_vars", CmdGetPaletteVars},
+};
+
 }  // namespace
 
-void RegisterPaletteCommands(CommandTable& t) {
-  t.handler[0x100] = CmdApplyPalette;
-  t.handler[0x101] = PaletteRgb<true>;       // set_palette_rgb
-  t.handler[0x102] = PaletteColorref<true>;  // set_palette_colorref
-  t.handler[0x103] = CmdSetPaletteLevel;
-  t.handler[0x110] = CmdWaitPaletteFade;
-  t.handler[0x111] = PaletteRgb<false>;       // store_palette_rgb
-  t.handler[0x112] = PaletteColorref<false>;  // store_palette_colorref
-  t.handler[0x113] = CmdGetPaletteRgb;
-  t.handler[0x114] = CmdGetPaletteColorref;
-  t.handler[0x115] = CmdSetPaletteFlag;
-  t.handler[0x116] = CmdGetPaletteFlag;
-  t.handler[0x117] = PaletteVars<true>;   // set_palette_vars
-  t.handler[0x118] = PaletteVars<false>;  // store_palette_vars
-  t.handler[0x119] = CmdGetPaletteVars;
-}
+std::span<const CommandBinding> PaletteCommandBindings() { return kBindings; }

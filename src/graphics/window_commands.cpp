@@ -105,20 +105,22 @@ Flow CmdMakeUserGlyphs(Engine& e) {
   return Flow::kNext;
 }
 
+constexpr CommandBinding kBindings[] = {
+    {"create_window", CmdCreateWindow},
+    {"create_window_z", CmdCreateWindowZ},
+    {"destroy_window", CmdDestroyWindow},
+    {"set_window_color", CmdSetWindowColor},
+    {"change_window", CmdChangeWindow},
+    {"set_select_color", CmdSetSelectColor},
+    {"set_text_area", CmdSetTextArea},
+    {"text_home", CmdTextHome},
+    {"clear_text_area", CmdClearTextArea},
+    {"clear_text_home", CmdClearTextHome},
+    {"wait_page", CmdWaitPage},
+    {"move_text_area", CmdMoveTextArea},
+    {"make_user_glyphs", CmdMakeUserGlyphs},
+};
+
 }  // namespace
 
-void RegisterWindowCommands(CommandTable& t) {
-  t.handler[0x002] = CmdCreateWindow;
-  t.handler[0x0a0] = CmdCreateWindowZ;
-  t.handler[0x003] = CmdDestroyWindow;
-  t.handler[0x0a4] = CmdSetWindowColor;
-  t.handler[0x0b1] = CmdChangeWindow;
-  t.handler[0x0c9] = CmdSetSelectColor;
-  t.handler[0x00a] = CmdSetTextArea;
-  t.handler[0x00e] = CmdTextHome;
-  t.handler[0x00f] = CmdClearTextArea;
-  t.handler[0x010] = CmdClearTextHome;
-  t.handler[0x011] = CmdWaitPage;  // wait_page
-  t.handler[0x0d9] = CmdMoveTextArea;
-  t.handler[0x064] = CmdMakeUserGlyphs;
-}
+std::span<const CommandBinding> WindowCommandBindings() { return kBindings; }

@@ -8,7 +8,6 @@
 #include "script/flow.h"
 
 struct Engine;
-struct CommandTable;
 
 class Mixer;
 Mixer& MediaMixer(Engine& e);
@@ -27,5 +26,3 @@ int32_t CdStop(Engine& e);
 
 // kCdWait: the script waits until the CD play has ended.
 Flow RunModeCdWait(Engine& e);
-
-void RegisterMediaCommands(CommandTable& t);

@@ -8,7 +8,6 @@
 #include "runtime/engine.h"
 #include "runtime/error_box.h"
 #include "runtime/mode_stack.h"
-#include "script/command_info.h"
 #include "script/command_table.h"
 #include "script/fault.h"
 #include "script/operands.h"
@@ -245,24 +244,15 @@ Flow CmdCddaAviLib(Engine& e) {
   }
 }
 
-struct Binding {
-  const char* name;
-  CommandHandler handler;
-};
-
-constexpr Binding kBindings[] = {
+constexpr CommandBinding kBindings[] = {
     {"load_wav", CmdLoadWav},   {"play_wav", CmdPlayWav},
     {"stop_wav", CmdStopWav},   {"play_midi", CmdPlayMidi},
     {"stop_midi", CmdStopMidi}, {"get_midi_playing", CmdGetMidiPlaying},
     {"cd_play", CmdCdPlay},     {"cd_stop", CmdCdStop},
     {"cd_wait", CmdCdWait},     {"cd_get_playing", CmdCdGetPlaying},
+    {"mixer_lib", CmdMixerLib}, {"cdda_avi_lib", CmdCddaAviLib},
 };
 
 }  // namespace
 
-void RegisterMediaCommands(CommandTable& t) {
-  for (const Binding& b : kBindings)
-    if (const CommandInfo* c = FindCommandByName(b.name)) t.handler[c->opcode] = b.handler;
-  if (const LibraryInfo* lib = FindLibraryByName("mixer_lib")) t.handler[lib->opcode] = CmdMixerLib;
-  if (const LibraryInfo* lib = FindLibraryByName("cdda_avi_lib")) t.handler[lib->opcode] = CmdCddaAviLib;
-}
+std::span<const CommandBinding> MediaCommandBindings() { return kBindings; }

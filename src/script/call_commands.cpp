@@ -48,7 +48,7 @@ bool LibNumberValid(Engine& e, int32_t n) {
   return false;
 }
 
-Flow LoadScript(Engine& e) {
+Flow CmdLoadScript(Engine& e) {
   StepHeader(e);
   const char* name = ReadStrOperand(e);
   if (e.script.exec.fault) return Flow::kStop;
@@ -57,7 +57,7 @@ Flow LoadScript(Engine& e) {
   return LoadMainScript(e) == 1 ? Flow::kNext : Flow::kStop;
 }
 
-Flow GosubText(Engine& e) {
+Flow CmdGosubText(Engine& e) {
   StepHeader(e);
   const char* name = ReadStrOperand(e);
   if (e.script.exec.fault || !PushReturn(e)) return Flow::kStop;
@@ -77,19 +77,19 @@ Flow GosubText(Engine& e) {
   return Flow::kNext;
 }
 
-Flow ReturnText(Engine& e) { return PopReturn(e, ReturnKind::kLeaveText) ? Flow::kNext : Flow::kStop; }
+Flow CmdReturnText(Engine& e) { return PopReturn(e, ReturnKind::kLeaveText) ? Flow::kNext : Flow::kStop; }
 
-Flow ReturnEvent(Engine& e) {
+Flow CmdReturnEvent(Engine& e) {
   if (!PopReturn(e, ReturnKind::kEvent)) return Flow::kStop;
   return PopMode(e) ? Flow::kYield : Flow::kStop;
 }
 
-Flow ReturnEventText(Engine& e) {
+Flow CmdReturnEventText(Engine& e) {
   if (!PopReturn(e, ReturnKind::kLeaveText)) return Flow::kStop;
   return PopMode(e) ? Flow::kYield : Flow::kStop;
 }
 
-Flow ReturnTextPop(Engine& e) {
+Flow CmdReturnTextPop(Engine& e) {
   StepHeader(e);
   int32_t n = EvalExpr(e);
   if (e.script.exec.fault) return Flow::kStop;
@@ -100,7 +100,7 @@ Flow ReturnTextPop(Engine& e) {
   return PopModes(e, n) ? Flow::kYield : Flow::kStop;
 }
 
-Flow GetTextOffset(Engine& e) {
+Flow CmdGetTextOffset(Engine& e) {
   StepHeader(e);
   int32_t v = EvalVarRef(e);
   if (e.script.exec.fault) return Flow::kStop;
@@ -108,14 +108,14 @@ Flow GetTextOffset(Engine& e) {
   return Flow::kNext;
 }
 
-Flow Push(Engine& e) {
+Flow CmdPush(Engine& e) {
   StepHeader(e);
   int32_t x = EvalExpr(e);
   if (e.script.exec.fault) return Flow::kStop;
   return SocPush(e, x) ? Flow::kNext : Flow::kStop;
 }
 
-Flow Pop(Engine& e) {
+Flow CmdPop(Engine& e) {
   StepHeader(e);
   int32_t x = 0;
   if (!SocPop(e, &x)) return Flow::kStop;
@@ -138,7 +138,7 @@ bool ReadRange(Engine& e, int32_t* lo, int32_t* hi) {
   return true;
 }
 
-Flow PushVars(Engine& e) {
+Flow CmdPushVars(Engine& e) {
   StepHeader(e);
   int32_t lo, hi;
   if (!ReadRange(e, &lo, &hi)) return Flow::kStop;
@@ -147,7 +147,7 @@ Flow PushVars(Engine& e) {
   return Flow::kNext;
 }
 
-Flow PopVars(Engine& e) {
+Flow CmdPopVars(Engine& e) {
   StepHeader(e);
   int32_t lo, hi;
   if (!ReadRange(e, &lo, &hi)) return Flow::kStop;
@@ -159,7 +159,7 @@ Flow PopVars(Engine& e) {
   return Flow::kNext;
 }
 
-Flow Gosub(Engine& e) {
+Flow CmdGosub(Engine& e) {
   StepHeader(e);
   uint32_t target = ReadWordOperand(e);
   if (e.script.exec.fault || !PushReturn(e)) return Flow::kStop;
@@ -167,9 +167,9 @@ Flow Gosub(Engine& e) {
   return Flow::kNext;
 }
 
-Flow Return(Engine& e) { return PopReturn(e, ReturnKind::kInText) ? Flow::kNext : Flow::kStop; }
+Flow CmdReturn(Engine& e) { return PopReturn(e, ReturnKind::kInText) ? Flow::kNext : Flow::kStop; }
 
-Flow GosubExpr(Engine& e) {
+Flow CmdGosubExpr(Engine& e) {
   StepHeader(e);
   int32_t target = EvalExpr(e);
   if (e.script.exec.fault || !PushReturn(e)) return Flow::kStop;
@@ -193,7 +193,7 @@ bool TableWord(Engine& e, int32_t i, uint32_t* word) {
   return true;
 }
 
-Flow GosubTable(Engine& e) {
+Flow CmdGosubTable(Engine& e) {
   StepHeader(e);
   int32_t i = EvalExpr(e);
   uint32_t target = 0;
@@ -202,7 +202,7 @@ Flow GosubTable(Engine& e) {
   return Flow::kNext;
 }
 
-Flow GosubTextTable(Engine& e) {
+Flow CmdGosubTextTable(Engine& e) {
   StepHeader(e);
   int32_t i = EvalExpr(e);
   uint32_t at = 0;
@@ -222,7 +222,7 @@ Flow GosubTextTable(Engine& e) {
   return Flow::kNext;
 }
 
-Flow CallLib(Engine& e) {
+Flow CmdCallLib(Engine& e) {
   StepHeader(e);
   int32_t n = EvalExpr(e);
   if (e.script.exec.fault || !LibNumberValid(e, n)) return Flow::kStop;
@@ -235,7 +235,7 @@ Flow CallLib(Engine& e) {
   return Flow::kNext;
 }
 
-Flow LibLoaded(Engine& e) {
+Flow CmdLibLoaded(Engine& e) {
   StepHeader(e);
   int32_t v = EvalVarRef(e);
   int32_t n = EvalExpr(e);
@@ -244,7 +244,7 @@ Flow LibLoaded(Engine& e) {
   return Flow::kNext;
 }
 
-Flow LoadLib(Engine& e) {
+Flow CmdLoadLib(Engine& e) {
   StepHeader(e);
   int32_t n = EvalExpr(e);
   const char* name = ReadStrOperand(e);
@@ -263,7 +263,7 @@ Flow LoadLib(Engine& e) {
   return Flow::kNext;
 }
 
-Flow FreeLib(Engine& e) {
+Flow CmdFreeLib(Engine& e) {
   StepHeader(e);
   int32_t n = EvalExpr(e);
   if (e.script.exec.fault || !LibNumberValid(e, n)) return Flow::kStop;
@@ -271,27 +271,29 @@ Flow FreeLib(Engine& e) {
   return Flow::kNext;
 }
 
+constexpr CommandBinding kBindings[] = {
+    {"load_script", CmdLoadScript},
+    {"_gosub_text", CmdGosubText},
+    {"return_text", CmdReturnText},
+    {"return_event", CmdReturnEvent},
+    {"return_event_text", CmdReturnEventText},
+    {"return_text_pop", CmdReturnTextPop},
+    {"get_text_offset", CmdGetTextOffset},
+    {"push", CmdPush},
+    {"pop", CmdPop},
+    {"push_vars", CmdPushVars},
+    {"pop_vars", CmdPopVars},
+    {"gosub", CmdGosub},
+    {"return", CmdReturn},
+    {"gosub_expr", CmdGosubExpr},
+    {"gosub_table", CmdGosubTable},
+    {"gosub_text_table", CmdGosubTextTable},
+    {"call_lib", CmdCallLib},
+    {"lib_loaded", CmdLibLoaded},
+    {"load_lib", CmdLoadLib},
+    {"free_lib", CmdFreeLib},
+};
+
 }  // namespace
 
-void RegisterCallCommands(CommandTable& t) {
-  t.handler[0x017] = LoadScript;       // load_script
-  t.handler[0x01d] = GosubText;        // _gosub_text
-  t.handler[0x01e] = ReturnText;       // return_text
-  t.handler[0x02b] = ReturnEvent;      // return_event
-  t.handler[0x02c] = ReturnEventText;  // return_event_text
-  t.handler[0x0d5] = ReturnTextPop;    // return_text_pop
-  t.handler[0x0d2] = GetTextOffset;    // get_text_offset
-  t.handler[0x216] = Push;             // push
-  t.handler[0x217] = Pop;              // pop
-  t.handler[0x218] = PushVars;         // push_vars
-  t.handler[0x219] = PopVars;          // pop_vars
-  t.handler[0x21b] = Gosub;            // gosub
-  t.handler[0x21c] = Return;           // return
-  t.handler[0x241] = GosubExpr;        // gosub_expr
-  t.handler[0x243] = GosubTable;       // gosub_table
-  t.handler[0x244] = GosubTextTable;   // gosub_text_table
-  t.handler[0x247] = CallLib;          // call_lib
-  t.handler[0x248] = LibLoaded;        // lib_loaded
-  t.handler[0x249] = LoadLib;          // load_lib
-  t.handler[0x24a] = FreeLib;          // free_lib
-}
+std::span<const CommandBinding> CallCommandBindings() { return kBindings; }

@@ -704,6 +704,38 @@ constexpr CommandInfo kCommands[] = {
     {"_list_positive", 0x302, 1, "erre"},
 };
 
+// The sections of the plain commands above, one subsystem each: from its
+// first command up to the next section's first.
+constexpr CommandSection kSections[] = {
+    {"Execution", "end"},
+    {"Control flow", "goto"},
+    {"Script files, calls and the SocStack", "load_script"},
+    {"Events and input", "menu_event"},
+    {"Variables and arithmetic", "let"},
+    {"General commands", "wait"},
+    {"Archive", "open_archive"},
+    {"File copies", "CopyFileExp"},
+    {"Save games and registry", "exist_file"},
+    {"Pictures for 24-bit windows", "loadgrph"},
+    {"Graphics saving, patterns and sprite files", "GetCopyPat"},
+    {"Pictures for 8-bit windows", "load_grph256"},
+    {"Display windows", "create_window"},
+    {"Palettes", "apply_palette"},
+    {"Blits", "cls"},
+    {"Sprites and chips", "chip_alloc"},
+    {"Animation", "_anime"},
+    {"Display modes", "full_screen"},
+    {"Text window and messages", "mes"},
+    {"Selections", "clear_select"},
+    {"Menus and dialogs", "menu_insert_item"},
+    {"CD audio", "cd_play"},
+    {"WAV and MIDI", "load_wav"},
+    {"Processes, directories and files", "run_program"},
+    {"Shell integration", "progman_command"},
+    {"System status and drives", "get_disk_free_space"},
+    {"Debug monitors", "debug_print"},
+};
+
 constexpr LibraryInfo kLibraries[] = {
     {"icon_lib", 0x0e0, 1},     {"mixer_lib", 0x0e1, 1},  {"system_status_lib", 0x0e2, 1}, {"file_time_lib", 0x0e3, 1},
     {"cdda_avi_lib", 0x0e4, 1}, {"system_lib", 0x0e5, 1}, {"mouse_lib", 0x0e6, 1},         {"mes_lib", 0x0e7, 1},
@@ -719,6 +751,7 @@ bool NameIs(const char* a, std::string_view b) {
 
 std::span<const CommandInfo> AllCommands() { return kCommands; }
 std::span<const LibraryInfo> AllLibraries() { return kLibraries; }
+std::span<const CommandSection> AllCommandSections() { return kSections; }
 
 const LibraryInfo* FindLibrary(uint16_t opcode) {
   for (const LibraryInfo& l : kLibraries)

@@ -45,10 +45,18 @@ struct LibraryInfo {
   uint8_t sub_width;  // 1 (a byte) or 4 (a word)
 };
 
+// A run of the plain commands that belongs to one subsystem, named by its
+// first command; it ends where the next section starts.
+struct CommandSection {
+  const char* title;
+  const char* first;
+};
+
 constexpr int kNoSub = -1;
 
 std::span<const CommandInfo> AllCommands();
 std::span<const LibraryInfo> AllLibraries();
+std::span<const CommandSection> AllCommandSections();
 
 // A bare name, or LIB.NAME for a sub-command. Names are case-sensitive.
 // A bare sub-command name that two libraries share finds nothing.

@@ -1,7 +1,11 @@
-// The command table: one handler per 16-bit opcode 0x000-0xFFF.
+// The command table: one handler per 16-bit opcode 0x000-0xFFF, bound by
+// command name.
 #pragma once
 
 #include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
 
 #include "script/flow.h"
 
@@ -17,22 +21,56 @@ struct CommandTable {
   CommandHandler handler[kCommandCount] = {};
 };
 
-// Fills every entry with UndefinedCommand, then lets each group of commands
-// register its handlers. Called once before the first script runs.
+// One row of a group's bind table: a command's name as the command names
+// table spells it (or a library's name, for the handler that dispatches its
+// sub-commands) and its handler. Handlers are named Cmd + the command's name
+// in PascalCase (let_add: CmdLetAdd, _gosub_text: CmdGosubText, save_game2:
+// CmdSaveGame2, mixer_lib: CmdMixerLib); a handler serving several commands
+// is named after the first of them in the command names table.
+struct CommandBinding {
+  const char* name;
+  CommandHandler handler;
+};
+
+// The bind table of each group of commands, defined beside its handlers.
+std::span<const CommandBinding> ExecCommandBindings();           // end, end_of_text, continuous_*
+std::span<const CommandBinding> FlowCommandBindings();           // blocks and loops
+std::span<const CommandBinding> JumpCommandBindings();           // goto family, labels
+std::span<const CommandBinding> VarArithmeticBindings();         // let family, divide
+std::span<const CommandBinding> VarArrayBindings();              // arrays and ranges of variables
+std::span<const CommandBinding> VarByteBindings();               // peek and poke
+std::span<const CommandBinding> VarRandomBindings();             // random, seed_random
+std::span<const CommandBinding> VarCharBindings();               // character classes
+std::span<const CommandBinding> VarStringBindings();             // string variables
+std::span<const CommandBinding> CallCommandBindings();           // script files, calls, SocStack
+std::span<const CommandBinding> EventCommandBindings();          // events and input
+std::span<const CommandBinding> GeneralCommandBindings();        // waits, time, flags
+std::span<const CommandBinding> GeneralWindowCommandBindings();  // zoom, display-window utilities
+std::span<const CommandBinding> GeneralSystemCommandBindings();  // message box, pointer, keys, metrics
+std::span<const CommandBinding> HotAreaCommandBindings();        // hot areas
+std::span<const CommandBinding> ArchiveCommandBindings();        // open_archive, close_archive
+std::span<const CommandBinding> SaveCommandBindings();           // save games and registry
+std::span<const CommandBinding> WindowCommandBindings();         // display windows and surfaces
+std::span<const CommandBinding> PaletteCommandBindings();        // palettes
+std::span<const CommandBinding> BlitCommandBindings();           // blit family
+std::span<const CommandBinding> MediaCommandBindings();          // sound slots, MIDI, CD audio, the mixer library
+
+struct CommandGroup {
+  const char* name;
+  std::span<const CommandBinding> (*bindings)();
+};
+
+// Every group, in the order InitCommandTable binds them: the one list of
+// what the table runs.
+std::span<const CommandGroup> AllCommandGroups();
+
+// Fills every entry with UndefinedCommand, then binds each group's rows by
+// name to their opcodes. A name the command names table does not know, a
+// sub-command's name and a command bound twice are left out and described
+// in `problems` (when given). Some opcodes stay undefined whatever a group
+// binds.
+void BindCommands(CommandTable& t, std::span<const CommandGroup> groups, std::vector<std::string>* problems);
+// BindCommands of every group into the engine's table, the problems logged.
+// Called once before the first script runs.
 void InitCommandTable(Engine& e);
 Flow UndefinedCommand(Engine& e);
-
-// Registration of each group of commands (one function per group, defined
-// beside its handlers). InitCommandTable calls them in this order.
-void RegisterExecCommands(CommandTable& t);     // end, end_of_text, continuous_*
-void RegisterFlowCommands(CommandTable& t);     // control flow
-void RegisterVarCommands(CommandTable& t);      // variable and arithmetic commands
-void RegisterCallCommands(CommandTable& t);     // script files, calls, SocStack
-void RegisterEventCommands(CommandTable& t);    // events and input
-void RegisterGeneralCommands(CommandTable& t);  // general commands
-void RegisterArchiveCommands(CommandTable& t);  // open_archive, close_archive
-void RegisterSaveCommands(CommandTable& t);     // save games and registry
-void RegisterWindowCommands(CommandTable& t);   // display windows and surfaces
-void RegisterPaletteCommands(CommandTable& t);  // palettes
-void RegisterBlitCommands(CommandTable& t);     // blit family
-void RegisterMediaCommands(CommandTable& t);    // sound slots, MIDI, CD audio, the mixer library

@@ -55,24 +55,24 @@ Flow StoreRef(Engine& e, int32_t value) {
   return Faulted(e) ? Flow::kStop : Flow::kNext;
 }
 
-Flow MenuEvent(Engine& e) { return RegisterAt(e, kMenuEvent); }
-Flow MenuEventFile(Engine& e) { return RegisterFile(e, kMenuEvent); }
-Flow MenuEventOff(Engine& e) { return Off(e, kMenuEvent); }
-Flow GetMenuCommand(Engine& e) {
+Flow CmdMenuEvent(Engine& e) { return RegisterAt(e, kMenuEvent); }
+Flow CmdMenuEventFile(Engine& e) { return RegisterFile(e, kMenuEvent); }
+Flow CmdMenuEventOff(Engine& e) { return Off(e, kMenuEvent); }
+Flow CmdGetMenuCommand(Engine& e) {
   StepHeader(e);
   return StoreRef(e, e.script.events.last_menu_command);
 }
-Flow ExitEvent(Engine& e) { return RegisterAt(e, kExitEvent); }
-Flow ExitEventFile(Engine& e) { return RegisterFile(e, kExitEvent); }
-Flow ExitEventOff(Engine& e) { return Off(e, kExitEvent); }
-Flow GetExitValue(Engine& e) {
+Flow CmdExitEvent(Engine& e) { return RegisterAt(e, kExitEvent); }
+Flow CmdExitEventFile(Engine& e) { return RegisterFile(e, kExitEvent); }
+Flow CmdExitEventOff(Engine& e) { return Off(e, kExitEvent); }
+Flow CmdGetExitValue(Engine& e) {
   StepHeader(e);
   return StoreRef(e, e.script.events.exit_value);
 }
-Flow TimerEvent(Engine& e) { return RegisterAt(e, kTimerEvent); }
-Flow TimerEventFile(Engine& e) { return RegisterFile(e, kTimerEvent); }
-Flow TimerEventOff(Engine& e) { return Off(e, kTimerEvent); }
-Flow SetTimerPeriod(Engine& e) {
+Flow CmdTimerEvent(Engine& e) { return RegisterAt(e, kTimerEvent); }
+Flow CmdTimerEventFile(Engine& e) { return RegisterFile(e, kTimerEvent); }
+Flow CmdTimerEventOff(Engine& e) { return Off(e, kTimerEvent); }
+Flow CmdSetTimerPeriod(Engine& e) {
   StepHeader(e);
   int32_t p = EvalExpr(e);
   if (e.script.exec.fault) return Flow::kStop;
@@ -80,17 +80,17 @@ Flow SetTimerPeriod(Engine& e) {
   RestartTimerCount(e);
   return Flow::kNext;
 }
-Flow KeyEvent(Engine& e) { return RegisterAt(e, kKeyEvent); }
-Flow KeyEventFile(Engine& e) { return RegisterFile(e, kKeyEvent); }
-Flow KeyEventOff(Engine& e) { return Off(e, kKeyEvent); }
+Flow CmdKeyEvent(Engine& e) { return RegisterAt(e, kKeyEvent); }
+Flow CmdKeyEventFile(Engine& e) { return RegisterFile(e, kKeyEvent); }
+Flow CmdKeyEventOff(Engine& e) { return Off(e, kKeyEvent); }
 
-Flow GetKey(Engine& e) {
+Flow CmdGetKey(Engine& e) {
   StepHeader(e);
   if (StoreRef(e, e.script.events.last_key) == Flow::kStop) return Flow::kStop;
   return StoreRef(e, e.script.events.last_key_kind);
 }
 
-Flow SetKeyFilter(Engine& e) {
+Flow CmdSetKeyFilter(Engine& e) {
   StepHeader(e);
   int32_t code = EvalExpr(e);
   int32_t f = EvalExpr(e);
@@ -99,7 +99,7 @@ Flow SetKeyFilter(Engine& e) {
   return Flow::kNext;
 }
 
-Flow GetKeyFilter(Engine& e) {
+Flow CmdGetKeyFilter(Engine& e) {
   StepHeader(e);
   int32_t v = EvalVarRef(e);
   int32_t code = EvalExpr(e);
@@ -109,13 +109,13 @@ Flow GetKeyFilter(Engine& e) {
   return Flow::kNext;
 }
 
-Flow GetCancelAdvance(Engine& e) {
+Flow CmdGetCancelAdvance(Engine& e) {
   StepHeader(e);
   const int32_t* w = e.script.events.wait_key;
   return StoreRef(e, w[27] | w[2]);
 }
 
-Flow SetCancelAdvance(Engine& e) {
+Flow CmdSetCancelAdvance(Engine& e) {
   StepHeader(e);
   int32_t a = EvalExpr(e);
   if (e.script.exec.fault) return Flow::kStop;
@@ -124,7 +124,7 @@ Flow SetCancelAdvance(Engine& e) {
   return Flow::kNext;
 }
 
-Flow GetAdvanceKey(Engine& e) {
+Flow CmdGetAdvanceKey(Engine& e) {
   StepHeader(e);
   return StoreRef(e, e.script.events.last_advance_key);
 }
@@ -138,7 +138,7 @@ int AdvanceKeyCode(int32_t i) {
   return -1;
 }
 
-Flow SetAdvanceKey(Engine& e) {
+Flow CmdSetAdvanceKey(Engine& e) {
   StepHeader(e);
   int32_t i = EvalExpr(e);
   int32_t a = EvalExpr(e);
@@ -148,29 +148,31 @@ Flow SetAdvanceKey(Engine& e) {
   return Flow::kNext;
 }
 
+constexpr CommandBinding kBindings[] = {
+    {"menu_event", CmdMenuEvent},
+    {"menu_event_file", CmdMenuEventFile},
+    {"menu_event_off", CmdMenuEventOff},
+    {"get_menu_command", CmdGetMenuCommand},
+    {"exit_event", CmdExitEvent},
+    {"exit_event_file", CmdExitEventFile},
+    {"exit_event_off", CmdExitEventOff},
+    {"get_exit_value", CmdGetExitValue},
+    {"timer_event", CmdTimerEvent},
+    {"timer_event_file", CmdTimerEventFile},
+    {"timer_event_off", CmdTimerEventOff},
+    {"set_timer_period", CmdSetTimerPeriod},
+    {"key_event", CmdKeyEvent},
+    {"key_event_file", CmdKeyEventFile},
+    {"key_event_off", CmdKeyEventOff},
+    {"get_key", CmdGetKey},
+    {"set_key_filter", CmdSetKeyFilter},
+    {"get_key_filter", CmdGetKeyFilter},
+    {"get_cancel_advance", CmdGetCancelAdvance},
+    {"set_cancel_advance", CmdSetCancelAdvance},
+    {"get_advance_key", CmdGetAdvanceKey},
+    {"set_advance_key", CmdSetAdvanceKey},
+};
+
 }  // namespace
 
-void RegisterEventCommands(CommandTable& t) {
-  t.handler[0x027] = MenuEvent;         // menu_event
-  t.handler[0x028] = MenuEventFile;     // menu_event_file
-  t.handler[0x029] = MenuEventOff;      // menu_event_off
-  t.handler[0x02a] = GetMenuCommand;    // get_menu_command
-  t.handler[0x04f] = ExitEvent;         // exit_event
-  t.handler[0x050] = ExitEventFile;     // exit_event_file
-  t.handler[0x051] = ExitEventOff;      // exit_event_off
-  t.handler[0x052] = GetExitValue;      // get_exit_value
-  t.handler[0x091] = TimerEvent;        // timer_event
-  t.handler[0x092] = TimerEventFile;    // timer_event_file
-  t.handler[0x093] = TimerEventOff;     // timer_event_off
-  t.handler[0x094] = SetTimerPeriod;    // set_timer_period
-  t.handler[0x0a8] = KeyEvent;          // key_event
-  t.handler[0x0a9] = KeyEventFile;      // key_event_file
-  t.handler[0x0aa] = KeyEventOff;       // key_event_off
-  t.handler[0x0ab] = GetKey;            // get_key
-  t.handler[0x0ac] = SetKeyFilter;      // set_key_filter
-  t.handler[0x0ad] = GetKeyFilter;      // get_key_filter
-  t.handler[0x0c1] = GetCancelAdvance;  // get_cancel_advance
-  t.handler[0x0c2] = SetCancelAdvance;  // set_cancel_advance
-  t.handler[0x0d7] = GetAdvanceKey;     // get_advance_key
-  t.handler[0x0d8] = SetAdvanceKey;     // set_advance_key
-}
+std::span<const CommandBinding> EventCommandBindings() { return kBindings; }

@@ -28,11 +28,13 @@ Flow CmdContinuousOn(Engine& e) {
   return Flow::kNext;
 }
 
+constexpr CommandBinding kBindings[] = {
+    {"end", CmdEnd},
+    {"end_of_text", CmdEnd},
+    {"continuous_off", CmdContinuousOff},
+    {"continuous_on", CmdContinuousOn},
+};
+
 }  // namespace
 
-void RegisterExecCommands(CommandTable& t) {
-  t.handler[0x000] = CmdEnd;            // end
-  t.handler[0x001] = CmdEnd;            // end_of_text
-  t.handler[0x08e] = CmdContinuousOff;  // continuous_off
-  t.handler[0x08f] = CmdContinuousOn;   // continuous_on
-}
+std::span<const CommandBinding> ExecCommandBindings() { return kBindings; }

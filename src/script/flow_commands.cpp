@@ -274,27 +274,16 @@ Flow CmdBreak(Engine& e) {
   return Flow::kNext;
 }
 
+constexpr CommandBinding kBindings[] = {
+    {"switch", CmdSwitch}, {"endswitch", CmdEndswitch}, {"case", CmdCase},
+    {"default", CmdCase},  {"break", CmdBreak},         {"while", CmdWhile},
+    {"while2", CmdWhile},  {"endwhile", CmdEndwhile},   {"do", CmdDo},
+    {"loop", CmdLoop},     {"loop2", CmdLoop},          {"if", CmdIf},
+    {"if2", CmdIf},        {"else", CmdElse},           {"elseif", CmdElse},
+    {"elseif2", CmdElse},  {"endif", CmdEndif},         {"for", CmdFor},
+    {"endfor", CmdEndfor},
+};
+
 }  // namespace
 
-void RegisterFlowCommands(CommandTable& t) {
-  t.handler[kOpSwitch] = CmdSwitch;        // switch
-  t.handler[kOpEndswitch] = CmdEndswitch;  // endswitch
-  t.handler[kOpCase] = CmdCase;            // case
-  t.handler[kOpDefault] = CmdCase;         // default
-  t.handler[kOpBreak] = CmdBreak;          // break
-  t.handler[kOpWhile] = CmdWhile;          // while
-  t.handler[kOpWhile2] = CmdWhile;         // while
-  t.handler[kOpEndwhile] = CmdEndwhile;    // endwhile
-  t.handler[kOpDo] = CmdDo;                // do
-  t.handler[kOpLoop] = CmdLoop;            // loop
-  t.handler[kOpLoop2] = CmdLoop;           // loop
-  t.handler[kOpIf] = CmdIf;                // if
-  t.handler[kOpIf2] = CmdIf;               // if
-  t.handler[kOpElse] = CmdElse;            // else
-  t.handler[kOpElseif] = CmdElse;          // elseif
-  t.handler[kOpElseif2] = CmdElse;         // elseif
-  t.handler[kOpEndif] = CmdEndif;          // endif
-  t.handler[kOpFor] = CmdFor;              // for
-  t.handler[kOpEndfor] = CmdEndfor;        // endfor
-  RegisterJumpCommands(t);
-}
+std::span<const CommandBinding> FlowCommandBindings() { return kBindings; }

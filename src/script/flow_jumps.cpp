@@ -87,14 +87,12 @@ Flow CmdFindLabel(Engine& e) {
   return Flow::kNext;
 }
 
+constexpr CommandBinding kBindings[] = {
+    {"goto", CmdGoto},          {"goto_expr", CmdGotoExpr},   {"goto_table", CmdGotoTable},
+    {"label", CmdLabel},        {"find_label", CmdFindLabel}, {"goto_if", CmdGotoIf},
+    {"goto_unless", CmdGotoIf},
+};
+
 }  // namespace
 
-void RegisterJumpCommands(CommandTable& t) {
-  t.handler[kOpGoto] = CmdGoto;            // goto
-  t.handler[kOpGotoExpr] = CmdGotoExpr;    // goto_expr
-  t.handler[kOpGotoTable] = CmdGotoTable;  // goto_table
-  t.handler[kOpLabel] = CmdLabel;          // label
-  t.handler[kOpFindLabel] = CmdFindLabel;  // find_label
-  t.handler[kOpGotoIf] = CmdGotoIf;        // goto_if
-  t.handler[kOpGotoUnless] = CmdGotoIf;    // goto_unless
-}
+std::span<const CommandBinding> JumpCommandBindings() { return kBindings; }

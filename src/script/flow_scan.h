@@ -4,7 +4,6 @@
 #include <cstdint>
 
 struct Engine;
-struct CommandTable;
 
 // Opcodes of the block commands and the end mark.
 enum FlowOpcode : uint16_t {
@@ -67,5 +66,3 @@ bool ReadHeader(Engine& e, uint32_t pos, const char* error, InstrHeader* h);
 // From `pos` to the closing instruction of `kind` at depth 0. Fails (after
 // faulting) at end_of_text with the kind's message.
 bool ScanToMatch(Engine& e, uint32_t pos, const ScanKind& kind, InstrHeader* found);
-
-void RegisterJumpCommands(CommandTable& t);

@@ -1,7 +1,6 @@
 // The general commands: waits, switches, the clock, the transition pattern.
 // The window, box and pointer commands are in general_window.cpp and
 // general_system.cpp.
-#include "script/general_commands.h"
 
 #include <ctime>
 
@@ -11,7 +10,6 @@
 #include "script/command_table.h"
 #include "script/general_time.h"
 #include "script/general_util.h"
-#include "script/hot_areas.h"
 #include "script/input.h"
 
 using general::ClockReached;
@@ -33,7 +31,7 @@ Flow TimedWaitUntil(Engine& e, uint32_t deadline) {
   return PushMode(e, RunModeId::kTimedWait) ? Flow::kYield : Flow::kStop;
 }
 
-Flow Wait(Engine& e) {
+Flow CmdWait(Engine& e) {
   StepHeader(e);
   int32_t t = EvalExpr(e);
   if (Faulted(e)) return Flow::kStop;
@@ -41,26 +39,26 @@ Flow Wait(Engine& e) {
   return TimedWaitUntil(e, e.host->TimeMs() + static_cast<uint32_t>(t));
 }
 
-Flow AutoAdvanceOn(Engine& e) {
+Flow CmdAutoAdvanceOn(Engine& e) {
   StepHeader(e);
   e.runtime.auto_advance = 1;
   return Flow::kYield;
 }
 
-Flow AutoAdvanceOff(Engine& e) {
+Flow CmdAutoAdvanceOff(Engine& e) {
   StepHeader(e);
   e.runtime.auto_advance = 0;
   return Flow::kYield;
 }
 
-Flow GetTimeMs(Engine& e) {
+Flow CmdGetTimeMs(Engine& e) {
   StepHeader(e);
   int32_t v = EvalVarRef(e);
   if (Faulted(e)) return Flow::kStop;
   return Store(e, v, static_cast<int32_t>(e.host->TimeMs()));
 }
 
-Flow WaitUntil(Engine& e) {
+Flow CmdWaitUntil(Engine& e) {
   StepHeader(e);
   int32_t t = EvalExpr(e);
   if (Faulted(e)) return Flow::kStop;
@@ -72,7 +70,7 @@ Flow WaitUntil(Engine& e) {
 
 // Spins on the instruction clock, which moves the headless clock on as it
 // is read, so the wait ends there too.
-Flow BusyWaitUntil(Engine& e) {
+Flow CmdBusyWaitUntil(Engine& e) {
   StepHeader(e);
   int32_t t = EvalExpr(e);
   if (Faulted(e)) return Flow::kStop;
@@ -93,7 +91,7 @@ Flow BusyWaitUntil(Engine& e) {
   }
 }
 
-Flow GetTime(Engine& e) {
+Flow CmdGetTime(Engine& e) {
   StepHeader(e);
   int32_t v[8];
   for (int32_t& r : v) r = EvalVarRef(e);
@@ -110,7 +108,7 @@ Flow GetTime(Engine& e) {
 
 // A release loop would hold the UI thread while a button is
 // down; kReleaseWait waits for the same release without freezing the player.
-Flow WaitRelease(Engine& e) {
+Flow CmdWaitRelease(Engine& e) {
   StepHeader(e);
   int32_t flags = 3;
   if (HasMoreOperands(e)) flags = EvalExpr(e);
@@ -123,32 +121,32 @@ Flow WaitRelease(Engine& e) {
   return Flow::kYield;
 }
 
-Flow ClickOnPressOn(Engine& e) {
+Flow CmdClickOnPressOn(Engine& e) {
   StepHeader(e);
   e.runtime.click_on_press = 1;
   return Flow::kNext;
 }
 
-Flow ClickOnPressOff(Engine& e) {
+Flow CmdClickOnPressOff(Engine& e) {
   StepHeader(e);
   e.runtime.click_on_press = 0;
   return Flow::kNext;
 }
 
-Flow AnimeOn(Engine& e) {
+Flow CmdAnimeOn(Engine& e) {
   StepHeader(e);
   e.script.general.anime_enabled = 1;
   return Flow::kNext;
 }
 
-Flow AnimeOff(Engine& e) {
+Flow CmdAnimeOff(Engine& e) {
   StepHeader(e);
   e.script.general.anime_enabled = 0;
   return Flow::kNext;
 }
 
 // Pattern set 0: eight masks of two words each, in order.
-Flow SetTransitionPattern(Engine& e) {
+Flow CmdSetTransitionPattern(Engine& e) {
   StepHeader(e);
   uint32_t w[16];
   for (uint32_t& x : w) x = static_cast<uint32_t>(EvalExpr(e));
@@ -184,21 +182,24 @@ void NowInstant(time_t* sec, int32_t* ms) {
   *ms = static_cast<int32_t>(ts.tv_nsec / 1000000);
 }
 
-void RegisterGeneralCommands(CommandTable& t) {
-  t.handler[0x008] = Wait;                  // wait
-  t.handler[0x012] = AutoAdvanceOn;         // auto_advance_on
-  t.handler[0x013] = AutoAdvanceOff;        // auto_advance_off
-  t.handler[0x032] = GetTime;               // get_time
-  t.handler[0x053] = GetTimeMs;             // get_time_ms
-  t.handler[0x054] = WaitUntil;             // wait_until
-  t.handler[0x055] = BusyWaitUntil;         // busy_wait_until
-  t.handler[0x06e] = SetTransitionPattern;  // set_transition_pattern
-  t.handler[0x0b4] = AnimeOn;               // anime_on
-  t.handler[0x0b5] = AnimeOff;              // anime_off
-  t.handler[0x0c5] = ClickOnPressOn;        // click_on_press_on
-  t.handler[0x0c6] = ClickOnPressOff;       // click_on_press_off
-  t.handler[0x0d6] = WaitRelease;           // wait_release
-  RegisterGeneralWindowCommands(t);
-  RegisterGeneralSystemCommands(t);
-  RegisterHotAreaCommands(t);
-}
+namespace {
+
+constexpr CommandBinding kBindings[] = {
+    {"wait", CmdWait},
+    {"auto_advance_on", CmdAutoAdvanceOn},
+    {"auto_advance_off", CmdAutoAdvanceOff},
+    {"get_time", CmdGetTime},
+    {"get_time_ms", CmdGetTimeMs},
+    {"wait_until", CmdWaitUntil},
+    {"busy_wait_until", CmdBusyWaitUntil},
+    {"set_transition_pattern", CmdSetTransitionPattern},
+    {"anime_on", CmdAnimeOn},
+    {"anime_off", CmdAnimeOff},
+    {"click_on_press_on", CmdClickOnPressOn},
+    {"click_on_press_off", CmdClickOnPressOff},
+    {"wait_release", CmdWaitRelease},
+};
+
+}  // namespace
+
+std::span<const CommandBinding> GeneralCommandBindings() { return kBindings; }

@@ -10,7 +10,6 @@
 #include "runtime/mode_stack.h"
 #include "script/command_table.h"
 #include "script/expand.h"
-#include "script/general_commands.h"
 #include "script/general_util.h"
 #include "script/input.h"
 
@@ -34,7 +33,7 @@ int SafeBoxType(int32_t type) {
   return buttons | icon;
 }
 
-Flow MessageBoxCmd(Engine& e) {
+Flow CmdMessageBox(Engine& e) {
   StepHeader(e);
   int32_t v = EvalVarRef(e);
   int32_t type = EvalExpr(e);
@@ -53,7 +52,7 @@ Flow MessageBoxCmd(Engine& e) {
   return Flow::kNext;
 }
 
-Flow GetDesktopSize(Engine& e) {
+Flow CmdGetDesktopSize(Engine& e) {
   StepHeader(e);
   int32_t w = EvalVarRef(e);
   int32_t h = EvalVarRef(e);
@@ -112,7 +111,7 @@ int32_t SystemMetric(Engine& e, int32_t index) {
   }
 }
 
-Flow GetSystemMetrics(Engine& e) {
+Flow CmdGetSystemMetrics(Engine& e) {
   StepHeader(e);
   int32_t v = EvalVarRef(e);
   int32_t index = EvalExpr(e);
@@ -120,7 +119,7 @@ Flow GetSystemMetrics(Engine& e) {
   return Store(e, v, SystemMetric(e, index));
 }
 
-Flow GetCursorPos(Engine& e) {
+Flow CmdGetCursorPos(Engine& e) {
   StepHeader(e);
   int32_t vx = EvalVarRef(e);
   int32_t vy = EvalVarRef(e);
@@ -132,7 +131,7 @@ Flow GetCursorPos(Engine& e) {
 }
 
 // The host moves the pointer only inside the game's own view.
-Flow SetCursorPos(Engine& e) {
+Flow CmdSetCursorPos(Engine& e) {
   StepHeader(e);
   int32_t x = EvalExpr(e);
   int32_t y = EvalExpr(e);
@@ -142,7 +141,7 @@ Flow SetCursorPos(Engine& e) {
 }
 
 // Only the game's own input: the host's state of its keys and buttons.
-Flow GetKeyState(Engine& e) {
+Flow CmdGetKeyState(Engine& e) {
   StepHeader(e);
   int32_t v = EvalVarRef(e);
   int32_t k = EvalExpr(e);
@@ -153,7 +152,7 @@ Flow GetKeyState(Engine& e) {
 }
 
 // Client coordinates of the main window are the screen's.
-Flow SamePoint(Engine& e) {
+Flow CmdClientToScreen(Engine& e) {
   StepHeader(e);
   int32_t vx = EvalVarRef(e);
   int32_t vy = EvalVarRef(e);
@@ -183,7 +182,7 @@ int32_t FindGameWindow(Engine& e, const char* cls, const char* title) {
   return 0;
 }
 
-Flow FindWindow(Engine& e) {
+Flow CmdFindWindow(Engine& e) {
   StepHeader(e);
   int32_t v = EvalVarRef(e);
   const char* cls = ReadStrOperand(e);
@@ -195,16 +194,18 @@ Flow FindWindow(Engine& e) {
   return Store(e, v, FindGameWindow(e, s.work_buffer2, s.work_buffer3));
 }
 
+constexpr CommandBinding kBindings[] = {
+    {"message_box", CmdMessageBox},
+    {"find_window", CmdFindWindow},
+    {"get_desktop_size", CmdGetDesktopSize},
+    {"get_cursor_pos", CmdGetCursorPos},
+    {"set_cursor_pos", CmdSetCursorPos},
+    {"get_key_state", CmdGetKeyState},
+    {"client_to_screen", CmdClientToScreen},
+    {"screen_to_client", CmdClientToScreen},
+    {"get_system_metrics", CmdGetSystemMetrics},
+};
+
 }  // namespace
 
-void RegisterGeneralSystemCommands(CommandTable& t) {
-  t.handler[0x033] = MessageBoxCmd;     // message_box
-  t.handler[0x05a] = FindWindow;        // find_window
-  t.handler[0x060] = GetDesktopSize;    // get_desktop_size
-  t.handler[0x065] = GetCursorPos;      // get_cursor_pos
-  t.handler[0x066] = SetCursorPos;      // set_cursor_pos
-  t.handler[0x067] = GetKeyState;       // get_key_state
-  t.handler[0x068] = SamePoint;         // client_to_screen
-  t.handler[0x069] = SamePoint;         // screen_to_client
-  t.handler[0x072] = GetSystemMetrics;  // get_system_metrics
-}
+std::span<const CommandBinding> GeneralSystemCommandBindings() { return kBindings; }

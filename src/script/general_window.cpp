@@ -5,7 +5,6 @@
 #include "platform/host.h"
 #include "runtime/engine.h"
 #include "script/command_table.h"
-#include "script/general_commands.h"
 #include "script/general_util.h"
 
 using general::Store;
@@ -24,14 +23,14 @@ Flow Zoom(Engine& e, int32_t zx, int32_t zy) {
   return Flow::kNext;
 }
 
-Flow SetZoomCmd(Engine& e) {
+Flow CmdSetZoom(Engine& e) {
   StepHeader(e);
   int32_t z = EvalExpr(e);
   if (Faulted(e)) return Flow::kStop;
   return Zoom(e, z, z);
 }
 
-Flow SetZoomXy(Engine& e) {
+Flow CmdSetZoomXy(Engine& e) {
   StepHeader(e);
   int32_t zx = EvalExpr(e);
   int32_t zy = EvalExpr(e);
@@ -39,7 +38,7 @@ Flow SetZoomXy(Engine& e) {
   return Zoom(e, zx, zy);
 }
 
-Flow GetZoom(Engine& e) {
+Flow CmdGetZoom(Engine& e) {
   StepHeader(e);
   int32_t vx = EvalVarRef(e);
   int32_t vy = EvalVarRef(e);
@@ -48,7 +47,7 @@ Flow GetZoom(Engine& e) {
   return Store(e, vy, e.graphics.zoom_y.percent);
 }
 
-Flow GetFullScreen(Engine& e) {
+Flow CmdGetFullScreen(Engine& e) {
   StepHeader(e);
   int32_t v = EvalVarRef(e);
   int32_t a = EvalExpr(e);
@@ -57,7 +56,7 @@ Flow GetFullScreen(Engine& e) {
   return Store(e, v, e.graphics.full_screen ? 1 : 0);
 }
 
-Flow GetWindowPos(Engine& e) {
+Flow CmdGetWindowPos(Engine& e) {
   StepHeader(e);
   EvalExpr(e);  // mode: screen and main-client coordinates coincide
   int32_t n = EvalExpr(e);
@@ -73,7 +72,7 @@ Flow GetWindowPos(Engine& e) {
   return Flow::kNext;
 }
 
-Flow MoveWindowCmd(Engine& e) {
+Flow CmdMoveWindow(Engine& e) {
   StepHeader(e);
   EvalExpr(e);  // mode, as in get_window_pos
   int32_t n = EvalExpr(e);
@@ -85,7 +84,7 @@ Flow MoveWindowCmd(Engine& e) {
 }
 
 // A window number outside the table is not in use either.
-Flow WindowInUseCmd(Engine& e) {
+Flow CmdWindowInUse(Engine& e) {
   StepHeader(e);
   int32_t v = EvalVarRef(e);
   int32_t n = EvalExpr(e);
@@ -93,7 +92,7 @@ Flow WindowInUseCmd(Engine& e) {
   return Store(e, v, UsedWin(e, n) ? 1 : 0);
 }
 
-Flow GetWindowColor(Engine& e) {
+Flow CmdGetWindowColor(Engine& e) {
   StepHeader(e);
   int32_t v = EvalVarRef(e);
   int32_t n = EvalExpr(e);
@@ -104,7 +103,7 @@ Flow GetWindowColor(Engine& e) {
 }
 
 // The main window belongs to the host; display windows show or hide.
-Flow ShowWindowCmd(Engine& e) {
+Flow CmdShowWindow(Engine& e) {
   StepHeader(e);
   int32_t n = EvalExpr(e);
   int32_t cmd = EvalExpr(e);
@@ -115,13 +114,13 @@ Flow ShowWindowCmd(Engine& e) {
 
 // Activation changes neither the stacking nor the picture of a composed
 // view: only the operand is checked.
-Flow ActivateWindow(Engine& e) {
+Flow CmdActivateWindow(Engine& e) {
   StepHeader(e);
   EvalExpr(e);
   return Flow::kNext;
 }
 
-Flow SetMovable(Engine& e) {
+Flow CmdSetMovable(Engine& e) {
   StepHeader(e);
   int32_t n = EvalExpr(e);
   int32_t a = EvalExpr(e);
@@ -137,7 +136,7 @@ void SetDragFields(SubWin& w, const int32_t d[4]) {
   w.drag_bottom = d[3];
 }
 
-Flow SetDrag(Engine& e) {
+Flow CmdSetDrag(Engine& e) {
   StepHeader(e);
   int32_t n = EvalExpr(e);
   int32_t d[4];
@@ -147,7 +146,7 @@ Flow SetDrag(Engine& e) {
   return Flow::kNext;
 }
 
-Flow SetDragAll(Engine& e) {
+Flow CmdSetDragAll(Engine& e) {
   StepHeader(e);
   int32_t d[4];
   for (int32_t& v : d) v = EvalExpr(e);
@@ -158,7 +157,7 @@ Flow SetDragAll(Engine& e) {
 
 // The records keep their sizes; every blit clips against the surface it
 // really has, so windows of different sizes stay safe.
-Flow SwapSurfacesCmd(Engine& e) {
+Flow CmdSwapSurfaces(Engine& e) {
   StepHeader(e);
   int32_t a = EvalExpr(e);
   int32_t b = EvalExpr(e);
@@ -167,7 +166,7 @@ Flow SwapSurfacesCmd(Engine& e) {
   return Flow::kNext;
 }
 
-Flow GetWindowFieldCmd(Engine& e) {
+Flow CmdGetWindowField(Engine& e) {
   StepHeader(e);
   int32_t v = EvalVarRef(e);
   int32_t n = EvalExpr(e);
@@ -178,7 +177,7 @@ Flow GetWindowFieldCmd(Engine& e) {
   return Store(e, v, value);
 }
 
-Flow SetWindowFieldCmd(Engine& e) {
+Flow CmdSetWindowField(Engine& e) {
   StepHeader(e);
   int32_t n = EvalExpr(e);
   int32_t i = EvalExpr(e);
@@ -188,23 +187,17 @@ Flow SetWindowFieldCmd(Engine& e) {
   return Flow::kNext;
 }
 
+constexpr CommandBinding kBindings[] = {
+    {"get_window_pos", CmdGetWindowPos},     {"window_in_use", CmdWindowInUse},
+    {"show_window", CmdShowWindow},          {"set_zoom", CmdSetZoom},
+    {"activate_window", CmdActivateWindow},  {"set_drag_all", CmdSetDragAll},
+    {"set_zoom_xy", CmdSetZoomXy},           {"move_window", CmdMoveWindow},
+    {"set_movable", CmdSetMovable},          {"get_zoom", CmdGetZoom},
+    {"swap_surfaces", CmdSwapSurfaces},      {"set_drag", CmdSetDrag},
+    {"get_window_field", CmdGetWindowField}, {"set_window_field", CmdSetWindowField},
+    {"get_full_screen", CmdGetFullScreen},   {"get_window_color", CmdGetWindowColor},
+};
+
 }  // namespace
 
-void RegisterGeneralWindowCommands(CommandTable& t) {
-  t.handler[0x018] = GetWindowPos;       // get_window_pos
-  t.handler[0x034] = WindowInUseCmd;     // window_in_use
-  t.handler[0x05b] = ShowWindowCmd;      // show_window
-  t.handler[0x05c] = SetZoomCmd;         // set_zoom
-  t.handler[0x06f] = ActivateWindow;     // activate_window
-  t.handler[0x070] = SetDragAll;         // set_drag_all
-  t.handler[0x071] = SetZoomXy;          // set_zoom_xy
-  t.handler[0x073] = MoveWindowCmd;      // move_window
-  t.handler[0x074] = SetMovable;         // set_movable
-  t.handler[0x075] = GetZoom;            // get_zoom
-  t.handler[0x097] = SwapSurfacesCmd;    // swap_surfaces
-  t.handler[0x099] = SetDrag;            // set_drag
-  t.handler[0x09d] = GetWindowFieldCmd;  // get_window_field
-  t.handler[0x09e] = SetWindowFieldCmd;  // set_window_field
-  t.handler[0x09f] = GetFullScreen;      // get_full_screen
-  t.handler[0x0a5] = GetWindowColor;     // get_window_color
-}
+std::span<const CommandBinding> GeneralWindowCommandBindings() { return kBindings; }

@@ -44,7 +44,7 @@ void AnyInUse(HotAreaState& h) {
     if (a[kHotInUse]) h.active = 1;
 }
 
-Flow SetHotArea(Engine& e) {
+Flow CmdSetHotArea(Engine& e) {
   StepHeader(e);
   int32_t i = EvalExpr(e);
   int32_t v[kHotFieldCount - 1];
@@ -59,7 +59,7 @@ Flow SetHotArea(Engine& e) {
   return Flow::kNext;
 }
 
-Flow RemoveHotArea(Engine& e) {
+Flow CmdRemoveHotArea(Engine& e) {
   StepHeader(e);
   int32_t i = EvalExpr(e);
   if (Faulted(e)) return Flow::kStop;
@@ -70,7 +70,7 @@ Flow RemoveHotArea(Engine& e) {
   return Flow::kNext;
 }
 
-Flow ClearHotAreas(Engine& e) {
+Flow CmdClearHotAreas(Engine& e) {
   StepHeader(e);
   HotAreaState& h = Hot(e);
   for (auto& a : h.area) a[kHotInUse] = 0;
@@ -151,8 +151,14 @@ bool HotAreaInput(Engine& e, int32_t what, int32_t n, int32_t x, int32_t y) {
   }
 }
 
-void RegisterHotAreaCommands(CommandTable& t) {
-  t.handler[0x09a] = SetHotArea;     // set_hot_area
-  t.handler[0x09b] = RemoveHotArea;  // remove_hot_area
-  t.handler[0x09c] = ClearHotAreas;  // clear_hot_areas
-}
+namespace {
+
+constexpr CommandBinding kBindings[] = {
+    {"set_hot_area", CmdSetHotArea},
+    {"remove_hot_area", CmdRemoveHotArea},
+    {"clear_hot_areas", CmdClearHotAreas},
+};
+
+}  // namespace
+
+std::span<const CommandBinding> HotAreaCommandBindings() { return kBindings; }

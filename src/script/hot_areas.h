@@ -4,7 +4,6 @@
 #include <cstdint>
 
 struct Engine;
-struct CommandTable;
 
 // Takes every hot area out of use (engine reset).
 void ResetHotAreas(Engine& e);
@@ -16,5 +15,3 @@ bool HotAreaPress(Engine& e, int32_t n, int32_t x, int32_t y);
 bool HotAreaClick(Engine& e, int32_t n, int32_t x, int32_t y);
 // The input hook's form: what 0 hover, 1 press, 2 click.
 bool HotAreaInput(Engine& e, int32_t what, int32_t n, int32_t x, int32_t y);
-
-void RegisterHotAreaCommands(CommandTable& t);  // set_hot_area, remove_hot_area, clear_hot_areas

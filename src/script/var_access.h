@@ -13,21 +13,6 @@
 
 struct Engine;
 
-// One row of a group's command table.
-struct VarCommandRow {
-  uint16_t opcode;
-  const char* name;
-  CommandHandler handler;
-};
-
-// The rows of each group, registered by RegisterVarCommands.
-std::span<const VarCommandRow> VarArithmeticRows();
-std::span<const VarCommandRow> VarArrayRows();
-std::span<const VarCommandRow> VarByteRows();
-std::span<const VarCommandRow> VarRandomRows();
-std::span<const VarCommandRow> VarCharRows();
-std::span<const VarCommandRow> VarStringRows();
-
 // The VarTable as bytes: variable v is bytes 4v .. 4v + 3, low byte first.
 uint8_t* TableBytes(Engine& e);
 int64_t TableByteCount(const Engine& e);

@@ -102,15 +102,13 @@ Flow CmdLetWord(Engine& e) {
   return Flow::kNext;
 }
 
-constexpr VarCommandRow kRows[] = {
-    {0x200, "let", CmdLet},          {0x201, "let_not", CmdLetNot},       {0x202, "let_neg", CmdLetNeg},
-    {0x203, "let_shl", CmdLetShl},   {0x204, "let_shr", CmdLetShr},       {0x205, "let_rol", CmdLetRol},
-    {0x206, "let_ror", CmdLetRor},   {0x207, "let_and", CmdLetAnd},       {0x208, "let_or", CmdLetOr},
-    {0x209, "let_lxor", CmdLetLxor}, {0x20a, "let_bitset", CmdLetBitset}, {0x20b, "let_bitclear", CmdLetBitclear},
-    {0x20c, "let_add", CmdLetAdd},   {0x20d, "let_sub", CmdLetSub},       {0x20e, "let_mul", CmdLetMul},
-    {0x20f, "let_mul2", CmdLetMul},  {0x210, "let_udiv", CmdLetUdiv},     {0x211, "let_div", CmdLetDiv},
-    {0x212, "let_umod", CmdLetUmod}, {0x213, "let_mod", CmdLetMod},       {0x23f, "divide", CmdDivide},
-    {0x251, "let_word", CmdLetWord},
+constexpr CommandBinding kBindings[] = {
+    {"let", CmdLet},          {"let_not", CmdLetNot},   {"let_neg", CmdLetNeg},       {"let_shl", CmdLetShl},
+    {"let_shr", CmdLetShr},   {"let_rol", CmdLetRol},   {"let_ror", CmdLetRor},       {"let_and", CmdLetAnd},
+    {"let_or", CmdLetOr},     {"let_lxor", CmdLetLxor}, {"let_bitset", CmdLetBitset}, {"let_bitclear", CmdLetBitclear},
+    {"let_add", CmdLetAdd},   {"let_sub", CmdLetSub},   {"let_mul", CmdLetMul},       {"let_mul2", CmdLetMul},
+    {"let_udiv", CmdLetUdiv}, {"let_div", CmdLetDiv},   {"let_umod", CmdLetUmod},     {"let_mod", CmdLetMod},
+    {"divide", CmdDivide},    {"let_word", CmdLetWord},
 };
 
 }  // namespace
@@ -128,4 +126,4 @@ int32_t SignedMod(int32_t a, int32_t b) {
   return a % b;
 }
 
-std::span<const VarCommandRow> VarArithmeticRows() { return kRows; }
+std::span<const CommandBinding> VarArithmeticBindings() { return kBindings; }

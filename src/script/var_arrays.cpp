@@ -173,20 +173,13 @@ Flow CmdReadTable(Engine& e) {
   return Flow::kNext;
 }
 
-constexpr VarCommandRow kRows[] = {
-    {0x0af, "read_table", CmdReadTable},
-    {0x214, "array_get", CmdArrayGet},
-    {0x215, "array_set", CmdArraySet},
-    {0x230, "set_array_base", CmdSetArrayBase},
-    {0x231, "get_array_base", CmdGetArrayBase},
-    {0x23e, "clear_vars", CmdClearVars},
-    {0x24b, "fill_vars", CmdFillVars},
-    {0x24c, "copy_vars", CmdCopyVars},
-    {0x24d, "eval", CmdEval},
-    {0x250, "swap_vars", CmdSwapVars},
-    {0x252, "compare_pairs", CmdComparePairs},
+constexpr CommandBinding kBindings[] = {
+    {"read_table", CmdReadTable},        {"array_get", CmdArrayGet},          {"array_set", CmdArraySet},
+    {"set_array_base", CmdSetArrayBase}, {"get_array_base", CmdGetArrayBase}, {"clear_vars", CmdClearVars},
+    {"fill_vars", CmdFillVars},          {"copy_vars", CmdCopyVars},          {"eval", CmdEval},
+    {"swap_vars", CmdSwapVars},          {"compare_pairs", CmdComparePairs},
 };
 
 }  // namespace
 
-std::span<const VarCommandRow> VarArrayRows() { return kRows; }
+std::span<const CommandBinding> VarArrayBindings() { return kBindings; }

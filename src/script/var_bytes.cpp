@@ -68,13 +68,12 @@ Flow CmdPeek16(Engine& e) { return Peek<2>(e); }
 Flow CmdPeek24(Engine& e) { return Peek<3>(e); }
 Flow CmdPeek32(Engine& e) { return Peek<4>(e); }
 
-constexpr VarCommandRow kRows[] = {
-    {0x232, "poke8", CmdPoke8},   {0x233, "poke16", CmdPoke16},      {0x234, "poke24", CmdPoke24},
-    {0x235, "poke32", CmdPoke32}, {0x236, "poke_text", CmdPokeText}, {0x237, "poke_string", CmdPokeString},
-    {0x238, "peek8", CmdPeek8},   {0x239, "peek16", CmdPeek16},      {0x23a, "peek24", CmdPeek24},
-    {0x23b, "peek32", CmdPeek32},
+constexpr CommandBinding kBindings[] = {
+    {"poke8", CmdPoke8},        {"poke16", CmdPoke16},          {"poke24", CmdPoke24}, {"poke32", CmdPoke32},
+    {"poke_text", CmdPokeText}, {"poke_string", CmdPokeString}, {"peek8", CmdPeek8},   {"peek16", CmdPeek16},
+    {"peek24", CmdPeek24},      {"peek32", CmdPeek32},
 };
 
 }  // namespace
 
-std::span<const VarCommandRow> VarByteRows() { return kRows; }
+std::span<const CommandBinding> VarByteBindings() { return kBindings; }

@@ -45,11 +45,11 @@ Flow CmdSeedRandom(Engine& e) {
   return Flow::kNext;
 }
 
-constexpr VarCommandRow kRows[] = {
-    {0x23c, "random", CmdRandom},
-    {0x23d, "seed_random", CmdSeedRandom},
+constexpr CommandBinding kBindings[] = {
+    {"random", CmdRandom},
+    {"seed_random", CmdSeedRandom},
 };
 
 }  // namespace
 
-std::span<const VarCommandRow> VarRandomRows() { return kRows; }
+std::span<const CommandBinding> VarRandomBindings() { return kBindings; }

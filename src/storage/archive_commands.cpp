@@ -10,7 +10,7 @@
 
 namespace {
 
-Flow OpenArchiveCommand(Engine& e) {
+Flow CmdOpenArchive(Engine& e) {
   StepHeader(e);
   char data[kNameBuffer], list[kNameBuffer], tag[kNameBuffer];
   const char* d = ReadStrOperand(e);
@@ -27,15 +27,17 @@ Flow OpenArchiveCommand(Engine& e) {
   return Flow::kNext;
 }
 
-Flow CloseArchiveCommand(Engine& e) {
+Flow CmdCloseArchive(Engine& e) {
   StepHeader(e);
   CloseArchive(e);
   return Flow::kNext;
 }
 
+constexpr CommandBinding kBindings[] = {
+    {"open_archive", CmdOpenArchive},
+    {"close_archive", CmdCloseArchive},
+};
+
 }  // namespace
 
-void RegisterArchiveCommands(CommandTable& t) {
-  t.handler[0x048] = OpenArchiveCommand;   // open_archive
-  t.handler[0x049] = CloseArchiveCommand;  // close_archive
-}
+std::span<const CommandBinding> ArchiveCommandBindings() { return kBindings; }

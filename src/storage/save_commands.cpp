@@ -45,7 +45,7 @@ Flow Report(Engine& e, int32_t result_var, int ok) {
 
 int32_t ReadResultVar(Engine& e) { return HasMoreOperands(e) ? EvalVarRef(e) : -2; }
 
-Flow ExistFile(Engine& e) {
+Flow CmdExistFile(Engine& e) {
   StepHeader(e);
   int32_t var = EvalVarRef(e);
   const char* name = ReadStrOperand(e);
@@ -56,7 +56,7 @@ Flow ExistFile(Engine& e) {
   return Flow::kNext;
 }
 
-Flow SaveReg(Engine& e) {
+Flow CmdSaveReg(Engine& e) {
   StepHeader(e);
   int32_t first = EvalVarRef(e);
   int32_t count = EvalExpr(e);
@@ -71,7 +71,7 @@ Flow SaveReg(Engine& e) {
   return Report(e, result, WriteWholeFile(e, buf, vars, static_cast<uint32_t>(count) * 4, ask));
 }
 
-Flow LoadReg(Engine& e) {
+Flow CmdLoadReg(Engine& e) {
   StepHeader(e);
   int32_t first = EvalVarRef(e);
   const char* name = ReadStrOperand(e);
@@ -84,7 +84,7 @@ Flow LoadReg(Engine& e) {
   return ReadFileInto(e, buf, dst, room, 0, 0) ? Flow::kNext : Stop(e);
 }
 
-Flow SaveGameCommand(Engine& e) {
+Flow CmdSaveGame(Engine& e) {
   StepHeader(e);
   const char* name = ReadStrOperand(e);
   int32_t result = ReadResultVar(e);
@@ -94,7 +94,7 @@ Flow SaveGameCommand(Engine& e) {
   return Report(e, result, SaveGame(e, buf, result == -2));
 }
 
-Flow LoadGameCommand(Engine& e) {
+Flow CmdLoadGame(Engine& e) {
   StepHeader(e);
   const char* name = ReadStrOperand(e);
   if (Faulted(e)) return Flow::kStop;
@@ -107,7 +107,7 @@ Flow LoadGameCommand(Engine& e) {
   return Flow::kNext;
 }
 
-Flow RegSetBinaryCommand(Engine& e) {
+Flow CmdRegSetBinary(Engine& e) {
   StepHeader(e);
   int32_t first = EvalVarRef(e);
   int32_t count = EvalExpr(e);
@@ -120,7 +120,7 @@ Flow RegSetBinaryCommand(Engine& e) {
   return RegSetBinary(e, buf, vars, static_cast<size_t>(count) * 4) ? Flow::kNext : Stop(e);
 }
 
-Flow RegSetDwordCommand(Engine& e) {
+Flow CmdRegSetDword(Engine& e) {
   StepHeader(e);
   const char* path = ReadStrOperand(e);
   // The variable's contents are what a script means to store.
@@ -131,7 +131,7 @@ Flow RegSetDwordCommand(Engine& e) {
   return RegSetDword(e, buf, static_cast<uint32_t>(r.value)) ? Flow::kNext : Stop(e);
 }
 
-Flow RegSetStringCommand(Engine& e) {
+Flow CmdRegSetString(Engine& e) {
   StepHeader(e);
   const char* path = ReadStrOperand(e);
   const char* text = ReadStrOperand(e);
@@ -142,7 +142,7 @@ Flow RegSetStringCommand(Engine& e) {
   return RegSetString(e, buf, value) ? Flow::kNext : Stop(e);
 }
 
-Flow RegGetCommand(Engine& e) {
+Flow CmdRegGet(Engine& e) {
   StepHeader(e);
   int32_t first = EvalVarRef(e);
   const char* path = ReadStrOperand(e);
@@ -155,7 +155,7 @@ Flow RegGetCommand(Engine& e) {
   return RegReadValue(e, buf, dst, room, nullptr) ? Flow::kNext : Stop(e);
 }
 
-Flow RegExistCommand(Engine& e) {
+Flow CmdRegExist(Engine& e) {
   StepHeader(e);
   int32_t var = EvalVarRef(e);
   const char* path = ReadStrOperand(e);
@@ -166,7 +166,7 @@ Flow RegExistCommand(Engine& e) {
   return Flow::kNext;
 }
 
-Flow RegDeleteCommand(Engine& e) {
+Flow CmdRegDelete(Engine& e) {
   StepHeader(e);
   const char* path = ReadStrOperand(e);
   if (Faulted(e)) return Flow::kStop;
@@ -175,7 +175,7 @@ Flow RegDeleteCommand(Engine& e) {
   return RegDelete(e, buf) ? Flow::kNext : Stop(e);
 }
 
-Flow SetSaveGame2(Engine& e) {
+Flow CmdSetSaveGame2(Engine& e) {
   StepHeader(e);
   while (!TakeSaveSnapshot(e)) {
     if (ErrorBox(e, "SetSaveGame2に失敗しました", kBoxRetryCancel | kBoxIconWarning) != kIdRetry) return Stop(e);
@@ -183,7 +183,7 @@ Flow SetSaveGame2(Engine& e) {
   return Flow::kNext;
 }
 
-Flow SaveGame2(Engine& e) {
+Flow CmdSaveGame2(Engine& e) {
   StepHeader(e);
   const char* name = ReadStrOperand(e);
   int32_t result = ReadResultVar(e);
@@ -193,20 +193,22 @@ Flow SaveGame2(Engine& e) {
   return Report(e, result, WriteSaveSnapshot(e, buf, result == -2));
 }
 
+constexpr CommandBinding kBindings[] = {
+    {"exist_file", CmdExistFile},
+    {"save_reg", CmdSaveReg},
+    {"load_reg", CmdLoadReg},
+    {"save_game", CmdSaveGame},
+    {"load_game", CmdLoadGame},
+    {"reg_set_binary", CmdRegSetBinary},
+    {"reg_set_dword", CmdRegSetDword},
+    {"reg_set_string", CmdRegSetString},
+    {"reg_get", CmdRegGet},
+    {"reg_exist", CmdRegExist},
+    {"reg_delete", CmdRegDelete},
+    {"SetSaveGame2", CmdSetSaveGame2},
+    {"save_game2", CmdSaveGame2},
+};
+
 }  // namespace
 
-void RegisterSaveCommands(CommandTable& t) {
-  t.handler[0x02d] = ExistFile;            // exist_file
-  t.handler[0x02e] = SaveReg;              // save_reg
-  t.handler[0x02f] = LoadReg;              // load_reg
-  t.handler[0x030] = SaveGameCommand;      // save_game
-  t.handler[0x031] = LoadGameCommand;      // load_game
-  t.handler[0x035] = RegSetBinaryCommand;  // reg_set_binary
-  t.handler[0x036] = RegSetDwordCommand;   // reg_set_dword
-  t.handler[0x037] = RegSetStringCommand;  // reg_set_string
-  t.handler[0x038] = RegGetCommand;        // reg_get
-  t.handler[0x039] = RegExistCommand;      // reg_exist
-  t.handler[0x03a] = RegDeleteCommand;     // reg_delete
-  t.handler[0x086] = SetSaveGame2;         // SetSaveGame2
-  t.handler[0x087] = SaveGame2;            // save_game2
-}
+std::span<const CommandBinding> SaveCommandBindings() { return kBindings; }
