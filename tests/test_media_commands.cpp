@@ -111,6 +111,22 @@ TEST(MediaVolume, FadeOverTicksInTheOutput) {
   EXPECT_EQ(f.e.media.wave.playing_slot, -1);
 }
 
+TEST(MediaVolume, NoControlMethodLeavesTheLevelAlone) {
+  // Volume 0 on the wave channel: silent with the automatic method, full
+  // with "no control" (wave method 2), played twice from one slot.
+  for (int method : {0, 2}) {
+    MediaRun f;
+    f.Put(f.game + "/LOOP.WAV", SineWave8(22050, 22050, 64));
+    ASSERT_TRUE(f.Load("let v[115], " + std::to_string(method) +
+                       "\n_mixer_init v[100]\n_mixer_set_wave_vol 0\nload_wav 0, \"loop.wav\"\n"
+                       "play_wav 0, 1\nwait 100\nplay_wav 0, 1\n"))
+        << f.r.error;
+    f.r.Steps(20);
+    EXPECT_EQ(f.r.BoxCount(), 0u) << f.r.BoxText(0);
+    EXPECT_NEAR(f.Peak(2, 20), method == 2 ? 16384 : 0, 400) << method;
+  }
+}
+
 TEST(MediaVolume, MixerLibraryValuesAndErrors) {
   MediaRun f;
   ASSERT_TRUE(

@@ -18,9 +18,11 @@ void ApplyVolumes(Engine& e) {
   MediaState& m = e.media;
   // Before _mixer_init nothing is controlled; while the game is switched
   // away from, a channel that restores plays at its start-up (full) level.
+  // The "no control" entry of each channel's method table.
+  static constexpr int32_t kNoControl[kVolChannels] = {1, 3, 2, 2};
   auto level = [&](int ch) -> uint32_t {
     const VolumeChannel& v = m.volume[ch];
-    if (!m.volume_active) return 65535;
+    if (!m.volume_active || v.method == kNoControl[ch]) return 65535;
     if (!e.runtime.input_enabled && v.restore) return 65535;
     return VolumeOutput(v.volume, v.fader);
   };

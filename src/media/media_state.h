@@ -24,6 +24,8 @@ constexpr int32_t kSndNoStop = 0x10;
 struct WaveState {
   // Each a 44-byte canonical header and samples, or null.
   std::shared_ptr<const std::vector<uint8_t>> slots[kWaveSlotCount];
+  // Each slot's samples at the mix rate, made at its first play.
+  std::shared_ptr<const std::vector<float>> converted[kWaveSlotCount];
   int playing_slot = -1;  // the slot whose sound plays, or -1
   uint32_t play_id = 0;
 };

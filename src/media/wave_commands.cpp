@@ -34,6 +34,7 @@ Flow Stop(Engine& e) {
 void ReleaseSlot(Engine& e, int slot) {
   if (e.media.wave.playing_slot == slot) StopWave(e);
   e.media.wave.slots[slot].reset();
+  e.media.wave.converted[slot].reset();
 }
 
 // A damaged sound is refused by name: in the log with the reason, and in
@@ -92,16 +93,19 @@ Flow CmdPlayWav(Engine& e) {
     StopWave(e);
     return Flow::kNext;
   }
-  const auto& image = *w.slots[slot];
-  WaveInfo info;
-  std::string why;
-  auto pcm = std::make_shared<std::vector<float>>();
-  if (!ParseWave(image, &info, &why) ||
-      !ResampleToMix(info.format, std::span(image).subspan(info.data_offset, info.data_size), pcm.get())) {
-    StopWave(e);
-    return Flow::kNext;
+  if (!w.converted[slot]) {
+    const auto& image = *w.slots[slot];
+    WaveInfo info;
+    std::string why;
+    auto pcm = std::make_shared<std::vector<float>>();
+    if (!ParseWave(image, &info, &why) ||
+        !ResampleToMix(info.format, std::span(image).subspan(info.data_offset, info.data_size), pcm.get())) {
+      StopWave(e);
+      return Flow::kNext;
+    }
+    w.converted[slot] = std::move(pcm);
   }
-  w.play_id = mixer.Play(MixChannel::kWave, std::make_unique<PcmSource>(pcm, (flags & kSndLoop) != 0));
+  w.play_id = mixer.Play(MixChannel::kWave, std::make_unique<PcmSource>(w.converted[slot], (flags & kSndLoop) != 0));
   w.playing_slot = slot;
   return Flow::kNext;
 }
