@@ -62,6 +62,16 @@ TEST(MediaWave, RiffAt22050EightBitPlaysItsLengthAndLevel) {
   EXPECT_EQ(f.e.media.wave.playing_slot, -1);
 }
 
+TEST(MediaWave, WithoutAsyncTheScriptWaitsForTheSound) {
+  MediaRun f;
+  f.Put(f.game + "/VOICE.WAV", SineWave8(22050, 11025, 64));  // 0.5 s
+  ASSERT_TRUE(f.Load("load_wav 0, \"voice.wav\"\nplay_wav 0, 0\nlet v[1], 1\n")) << f.r.error;
+  f.r.Steps(25);
+  EXPECT_EQ(f.r.Var(1), 0);
+  f.r.Steps(10);
+  EXPECT_EQ(f.r.Var(1), 1);
+}
+
 TEST(MediaWave, PackedLoadReplaceAndRefusal) {
   MediaRun f;
   // Coding 0: 2 seconds of mono 16-bit at 8000 Hz from 8000 coded bytes.

@@ -11,6 +11,7 @@
 #include "platform/text_codec.h"
 #include "runtime/engine.h"
 #include "runtime/error_box.h"
+#include "runtime/mode_stack.h"
 #include "script/expand.h"
 #include "script/fault.h"
 #include "script/operands.h"
@@ -79,8 +80,8 @@ Flow CmdLoadWav(Engine& e) {
 }
 
 // sndPlaySound from the slot's image: one sound at a time; SND_NOSTOP keeps a
-// sound that plays; an empty slot only stops. Plays run asynchronously
-// whatever SND_ASYNC says: a synchronous play would stop the whole engine.
+// sound that plays; an empty slot only stops. Without SND_ASYNC the script
+// waits for the sound's length (a timed wait), while the engine ticks on.
 Flow CmdPlayWav(Engine& e) {
   StepHeader(e);
   int32_t slot = EvalExpr(e);
@@ -105,9 +106,13 @@ Flow CmdPlayWav(Engine& e) {
     }
     w.converted[slot] = std::move(pcm);
   }
-  w.play_id = mixer.Play(MixChannel::kWave, std::make_unique<PcmSource>(w.converted[slot], (flags & kSndLoop) != 0));
+  const bool loop = (flags & kSndLoop) != 0;
+  w.play_id = mixer.Play(MixChannel::kWave, std::make_unique<PcmSource>(w.converted[slot], loop));
   w.playing_slot = slot;
-  return Flow::kNext;
+  if ((flags & kSndAsync) || loop) return Flow::kNext;
+  const uint64_t ms = w.converted[slot]->size() / 2 * 1000 / kMixRate;
+  e.runtime.wait_deadline = e.host->TimeMs() + static_cast<uint32_t>(ms);
+  return PushMode(e, RunModeId::kTimedWait) ? Flow::kYield : Flow::kStop;
 }
 
 Flow CmdStopWav(Engine& e) {
