@@ -147,6 +147,20 @@ TEST_F(MidiMixer, PlaysForItsLengthRepeatsWithoutAGapAndStopsSilently) {
   EXPECT_TRUE(ev.empty());
 }
 
+TEST_F(MidiMixer, AFileWithoutLengthEndsEvenWhenEndless) {
+  MidiBuilder t;
+  t.End(0);
+  auto seq = std::make_shared<MidiSequence>();
+  std::string why;
+  ASSERT_TRUE(ParseMidiFile(MidiFileOf(480, {t}), seq.get(), &why)) << why;
+  Mixer m;
+  m.Play(MixChannel::kMidi, MakeMidiSource(synth_, seq, 0));
+  std::vector<MixerEvent> ev;
+  RenderTicks(m, 2, &ev);
+  ASSERT_EQ(ev.size(), 1u);
+  EXPECT_TRUE(ev[0].final);
+}
+
 TEST(CdFiles, TrackFilesDecodeToTheirLength) {
   if (!HaveTool("sox")) GTEST_SKIP() << "sox is not installed";
   auto dir = AudioScratchDir("cd_files");

@@ -82,8 +82,9 @@ struct MediaState {
   CdState cd;
   VolumeChannel volume[kVolChannels];
   int32_t volume_active = 0;  // VolumeActive
-  std::unique_ptr<Mixer> mixer;
+  // The synthesiser outlives the mixer whose MIDI source renders it.
   std::unique_ptr<MidiSynth> synth;
+  std::unique_ptr<Mixer> mixer;
   std::string soundfont;      // --soundfont, or the configured one
   bool synth_failed = false;  // reported once
   // Headless: the media tick renders one tick of output and keeps it here

@@ -18,6 +18,8 @@ class MidiSource : public AudioSource {
   MidiSource(MidiSynthImpl* s, std::shared_ptr<const MidiSequence> seq, int repeat)
       : s_(s), seq_(std::move(seq)), repeat_(repeat) {
     end_frame_ = FrameAt(seq_->end_us);
+    // A file without length plays once, at once, even when repeating.
+    if (end_frame_ == 0) repeat_ = 1;
   }
 
   SourceResult Render(float* out, size_t frames) override {
