@@ -12,6 +12,7 @@
 #include "media/midi_synth.h"
 #include "midi_builder.h"
 #include "runtime/run_modes.h"
+#include "script/command_info.h"
 #include "test_storage_fixture.h"
 
 namespace {
@@ -135,6 +136,29 @@ TEST(MediaVolume, NoControlMethodLeavesTheLevelAlone) {
     EXPECT_EQ(f.r.BoxCount(), 0u) << f.r.BoxText(0);
     EXPECT_NEAR(f.Peak(2, 20), method == 2 ? 16384 : 0, 400) << method;
   }
+}
+
+TEST(MediaVolume, EverySubCommandOfTheTwoLibrariesRuns) {
+  // Each named sub-command of the mixer library and the CD part of the
+  // cdda/avi library, with zeros and a variable for its operands, runs
+  // without the library's "undefined" box.
+  std::string src;
+  int n = 0;
+  for (const CommandInfo& c : AllCommands()) {
+    bool cd = c.opcode == 0x0e4 && (c.sub <= 2 || c.sub >= 9);
+    if (c.opcode != 0x0e1 && !cd) continue;
+    src += c.name;
+    for (const char* k = c.operands; *k; ++k)
+      src += std::string(k == c.operands ? " " : ", ") + (*k == 'r' ? "v[50]" : "0");
+    src += "\n";
+    ++n;
+  }
+  EXPECT_EQ(n, 33 + 6);
+  MediaRun f;
+  ASSERT_TRUE(f.Load(src)) << f.r.error;
+  f.r.Steps(10);
+  for (size_t i = 0; i < f.r.BoxCount(); ++i) ADD_FAILURE() << f.r.BoxText(i);
+  EXPECT_FALSE(f.r.Stopped());
 }
 
 TEST(MediaVolume, MixerLibraryValuesAndErrors) {

@@ -8,6 +8,7 @@
 #include "runtime/engine.h"
 #include "runtime/error_box.h"
 #include "runtime/mode_stack.h"
+#include "script/command_info.h"
 #include "script/command_table.h"
 #include "script/fault.h"
 #include "script/operands.h"
@@ -142,107 +143,105 @@ Flow Undefined(Engine& e, const char* text) {
   return Flow::kNext;
 }
 
-Flow Dispatch(Engine& e, int sub) {
-  switch (sub) {
-    case 0:
-      return SetValue(e, kVolCdda, false, "_set_cdda_vol", 1);
-    case 1:
-      return GetValue(e, kVolCdda, false, true);
-    case 2:
-      return SetValue(e, kVolCdda, true, "_set_cdda_fader_vol", 1);
-    case 3:
-      return GetValue(e, kVolCdda, true, true);
-    case 4:
-      return SetFade(e, kVolCdda, true);
-    case 5:
-    case 20:
-      return SetFadeEnd(e, kVolCdda);
-    case 6:
-      return GetWaveLength(e);
-    case 7:
-      return MixerInit(e);
-    case 8:
-      return MixerDialog(e);
-    case 9:
-      return SetValue(e, kVolMain, false, "_mixer_set_main_vol", 0);
-    case 10:
-      return GetValue(e, kVolMain, false, false);
-    case 11:
-      return SetValue(e, kVolMain, true, "_mixer_set_main_fader_vol", 0);
-    case 12:
-      return GetValue(e, kVolMain, true, false);
-    case 13:
-      return SetFade(e, kVolMain, false);
-    case 14:
-      return SetFadeEnd(e, kVolMain);
-    case 15:
-      return SetValue(e, kVolCdda, false, "_mixer_set_cdda_vol", 0);
-    case 16:
-      return GetValue(e, kVolCdda, false, false);
-    case 17:
-      return SetValue(e, kVolCdda, true, "_mixer_set_cdda_fader_vol", 0);
-    case 18:
-      return GetValue(e, kVolCdda, true, false);
-    case 19:
-      return SetFade(e, kVolCdda, false);
-    case 21:
-      return SetValue(e, kVolMidi, false, "_mixer_set_midi_vol", 0);
-    case 22:
-      return GetValue(e, kVolMidi, false, false);
-    case 23:
-      return SetValue(e, kVolMidi, true, "_mixer_set_midi_fader_vol", 0);
-    case 24:
-      return GetValue(e, kVolMidi, true, false);
-    case 25:
-      return SetFade(e, kVolMidi, false);
-    case 26:
-      return SetFadeEnd(e, kVolMidi);
-    case 27:
-      return SetValue(e, kVolWave, false, "_mixer_set_wave_vol", 0);
-    case 28:
-      return GetValue(e, kVolWave, false, false);
-    case 29:
-      return SetValue(e, kVolWave, true, "_mixer_set_wave_fader_vol", 0);
-    case 30:
-      return GetValue(e, kVolWave, true, false);
-    case 31:
-      return SetFade(e, kVolWave, false);
-    case 32:
-      return SetFadeEnd(e, kVolWave);
-    default:
-      return Undefined(e, "mixer lib:未定義命令です");
-  }
-}
+Flow CmdSetCddaVol(Engine& e) { return SetValue(e, kVolCdda, false, "_set_cdda_vol", 1); }
+Flow CmdGetCddaVol(Engine& e) { return GetValue(e, kVolCdda, false, true); }
+Flow CmdSetCddaFaderVol(Engine& e) { return SetValue(e, kVolCdda, true, "_set_cdda_fader_vol", 1); }
+Flow CmdGetCddaFaderVol(Engine& e) { return GetValue(e, kVolCdda, true, true); }
+Flow CmdSetCddaFade(Engine& e) { return SetFade(e, kVolCdda, true); }
+Flow CmdSetCddaFadeEnd(Engine& e) { return SetFadeEnd(e, kVolCdda); }
+Flow CmdGetWaveLength(Engine& e) { return GetWaveLength(e); }
+Flow CmdMixerInit(Engine& e) { return MixerInit(e); }
+Flow CmdMixerDialog(Engine& e) { return MixerDialog(e); }
+Flow CmdMixerSetMainVol(Engine& e) { return SetValue(e, kVolMain, false, "_mixer_set_main_vol", 0); }
+Flow CmdMixerGetMainVol(Engine& e) { return GetValue(e, kVolMain, false, false); }
+Flow CmdMixerSetMainFaderVol(Engine& e) { return SetValue(e, kVolMain, true, "_mixer_set_main_fader_vol", 0); }
+Flow CmdMixerGetMainFaderVol(Engine& e) { return GetValue(e, kVolMain, true, false); }
+Flow CmdMixerSetMainFade(Engine& e) { return SetFade(e, kVolMain, false); }
+Flow CmdMixerSetMainFadeEnd(Engine& e) { return SetFadeEnd(e, kVolMain); }
+Flow CmdMixerSetCddaVol(Engine& e) { return SetValue(e, kVolCdda, false, "_mixer_set_cdda_vol", 0); }
+Flow CmdMixerGetCddaVol(Engine& e) { return GetValue(e, kVolCdda, false, false); }
+Flow CmdMixerSetCddaFaderVol(Engine& e) { return SetValue(e, kVolCdda, true, "_mixer_set_cdda_fader_vol", 0); }
+Flow CmdMixerGetCddaFaderVol(Engine& e) { return GetValue(e, kVolCdda, true, false); }
+Flow CmdMixerSetCddaFade(Engine& e) { return SetFade(e, kVolCdda, false); }
+Flow CmdMixerSetCddaFadeEnd(Engine& e) { return SetFadeEnd(e, kVolCdda); }
+Flow CmdMixerSetMidiVol(Engine& e) { return SetValue(e, kVolMidi, false, "_mixer_set_midi_vol", 0); }
+Flow CmdMixerGetMidiVol(Engine& e) { return GetValue(e, kVolMidi, false, false); }
+Flow CmdMixerSetMidiFaderVol(Engine& e) { return SetValue(e, kVolMidi, true, "_mixer_set_midi_fader_vol", 0); }
+Flow CmdMixerGetMidiFaderVol(Engine& e) { return GetValue(e, kVolMidi, true, false); }
+Flow CmdMixerSetMidiFade(Engine& e) { return SetFade(e, kVolMidi, false); }
+Flow CmdMixerSetMidiFadeEnd(Engine& e) { return SetFadeEnd(e, kVolMidi); }
+Flow CmdMixerSetWaveVol(Engine& e) { return SetValue(e, kVolWave, false, "_mixer_set_wave_vol", 0); }
+Flow CmdMixerGetWaveVol(Engine& e) { return GetValue(e, kVolWave, false, false); }
+Flow CmdMixerSetWaveFaderVol(Engine& e) { return SetValue(e, kVolWave, true, "_mixer_set_wave_fader_vol", 0); }
+Flow CmdMixerGetWaveFaderVol(Engine& e) { return GetValue(e, kVolWave, true, false); }
+Flow CmdMixerSetWaveFade(Engine& e) { return SetFade(e, kVolWave, false); }
+Flow CmdMixerSetWaveFadeEnd(Engine& e) { return SetFadeEnd(e, kVolWave); }
 
-Flow CmdMixerLib(Engine& e) {
+// The sub-commands of a library, by the names the command names table gives
+// their numbers.
+struct SubCommandBinding {
+  const char* name;
+  CommandHandler handler;
+};
+
+constexpr SubCommandBinding kMixerSubCommands[] = {
+    {"_set_cdda_vol", CmdSetCddaVol},
+    {"_get_cdda_vol", CmdGetCddaVol},
+    {"_set_cdda_fader_vol", CmdSetCddaFaderVol},
+    {"_get_cdda_fader_vol", CmdGetCddaFaderVol},
+    {"_set_cdda_fade", CmdSetCddaFade},
+    {"_set_cdda_fade_end", CmdSetCddaFadeEnd},
+    {"_get_wave_length", CmdGetWaveLength},
+    {"_mixer_init", CmdMixerInit},
+    {"_mixer_dialog", CmdMixerDialog},
+    {"_mixer_set_main_vol", CmdMixerSetMainVol},
+    {"_mixer_get_main_vol", CmdMixerGetMainVol},
+    {"_mixer_set_main_fader_vol", CmdMixerSetMainFaderVol},
+    {"_mixer_get_main_fader_vol", CmdMixerGetMainFaderVol},
+    {"_mixer_set_main_fade", CmdMixerSetMainFade},
+    {"_mixer_set_main_fade_end", CmdMixerSetMainFadeEnd},
+    {"_mixer_set_cdda_vol", CmdMixerSetCddaVol},
+    {"_mixer_get_cdda_vol", CmdMixerGetCddaVol},
+    {"_mixer_set_cdda_fader_vol", CmdMixerSetCddaFaderVol},
+    {"_mixer_get_cdda_fader_vol", CmdMixerGetCddaFaderVol},
+    {"_mixer_set_cdda_fade", CmdMixerSetCddaFade},
+    {"_mixer_set_cdda_fade_end", CmdMixerSetCddaFadeEnd},
+    {"_mixer_set_midi_vol", CmdMixerSetMidiVol},
+    {"_mixer_get_midi_vol", CmdMixerGetMidiVol},
+    {"_mixer_set_midi_fader_vol", CmdMixerSetMidiFaderVol},
+    {"_mixer_get_midi_fader_vol", CmdMixerGetMidiFaderVol},
+    {"_mixer_set_midi_fade", CmdMixerSetMidiFade},
+    {"_mixer_set_midi_fade_end", CmdMixerSetMidiFadeEnd},
+    {"_mixer_set_wave_vol", CmdMixerSetWaveVol},
+    {"_mixer_get_wave_vol", CmdMixerGetWaveVol},
+    {"_mixer_set_wave_fader_vol", CmdMixerSetWaveFaderVol},
+    {"_mixer_get_wave_fader_vol", CmdMixerGetWaveFaderVol},
+    {"_mixer_set_wave_fade", CmdMixerSetWaveFade},
+    {"_mixer_set_wave_fade_end", CmdMixerSetWaveFadeEnd},
+};
+
+constexpr SubCommandBinding kCddaSubCommands[] = {
+    {"_get_cdda_toc", CmdGetCddaToc},     {"_get_cdda_track_count", CmdGetCddaTrackCount},
+    {"_get_cdda_track", CmdGetCddaTrack}, {"_select_cdda_drive", CmdSelectCddaDrive},
+    {"_get_cdda_drive", CmdGetCddaDrive}, {"_set_cdda_drive", CmdSetCddaDrive},
+};
+
+// Reads the sub-command byte and runs its row; a number without a row shows
+// the library's own message and skips the instruction.
+Flow DispatchSubCommand(Engine& e, std::span<const SubCommandBinding> rows, const char* undefined) {
   StepHeader(e);
   int sub = ReadByteOperand(e);
   if (Faulted(e)) return Flow::kStop;
-  return Dispatch(e, sub);
+  if (const CommandInfo* c = FindCommand(static_cast<uint16_t>(e.script.exec.opcode), sub))
+    for (const SubCommandBinding& row : rows)
+      if (std::strcmp(row.name, c->name) == 0) return row.handler(e);
+  return Undefined(e, undefined);
 }
+
+Flow CmdMixerLib(Engine& e) { return DispatchSubCommand(e, kMixerSubCommands, "mixer lib:未定義命令です"); }
 
 // The CD sub-commands of the cdda/avi library; the video ones join them.
-Flow CmdCddaAviLib(Engine& e) {
-  StepHeader(e);
-  int sub = ReadByteOperand(e);
-  if (Faulted(e)) return Flow::kStop;
-  switch (sub) {
-    case 0:
-      return CmdGetCddaToc(e);
-    case 1:
-      return CmdGetCddaTrackCount(e);
-    case 2:
-      return CmdGetCddaTrack(e);
-    case 9:
-      return CmdSelectCddaDrive(e);
-    case 10:
-      return CmdGetCddaDrive(e);
-    case 11:
-      return CmdSetCddaDrive(e);
-    default:
-      return Undefined(e, "cdda/avi lib:未定義命令です");
-  }
-}
+Flow CmdCddaAviLib(Engine& e) { return DispatchSubCommand(e, kCddaSubCommands, "cdda/avi lib:未定義命令です"); }
 
 constexpr CommandBinding kBindings[] = {
     {"load_wav", CmdLoadWav},   {"play_wav", CmdPlayWav},
