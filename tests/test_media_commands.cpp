@@ -161,6 +161,43 @@ TEST(MediaVolume, EverySubCommandOfTheTwoLibrariesRuns) {
   EXPECT_FALSE(f.r.Stopped());
 }
 
+TEST(MediaVolume, SwitchingAwayGivesTheStartUpLevelBackWhereFlagged) {
+  MediaRun f;
+  f.Put(f.game + "/LOOP.WAV", SineWave8(22050, 22050, 64));
+  // Wave restores (switch 0), MIDI does not (switch 1); wave at volume 250.
+  ASSERT_TRUE(
+      f.Load("let v[111], 1\n_mixer_init v[100]\n_mixer_set_wave_vol 250\nload_wav 0, \"loop.wav\"\n"
+             "play_wav 0, 9\n"))
+      << f.r.error;
+  f.e.runtime.input_enabled = 1;
+  f.r.Steps(5);
+  EXPECT_NEAR(f.Peak(3, 5), 16384 / 4, 150);
+  f.e.runtime.input_enabled = 0;
+  MediaOnActivate(f.e, false);
+  f.r.Steps(5);
+  EXPECT_NEAR(f.Peak(7, 10), 16384, 400);
+  f.e.runtime.input_enabled = 1;
+  MediaOnActivate(f.e, true);
+  f.r.Steps(5);
+  EXPECT_NEAR(f.Peak(12, 15), 16384 / 4, 150);
+  EXPECT_EQ(f.e.media.volume[kVolWave].restore, 1);
+  EXPECT_EQ(f.e.media.volume[kVolMidi].restore, 0);
+}
+
+TEST(MediaCd, DriveDialogListsTheConfiguredDrives) {
+  MediaRun f;
+  f.e.storage.game_drive = 'C';
+  f.e.storage.drive_dir[16] = "/tmp";
+  auto items = CdDriveDialogItems(f.e);
+  ASSERT_EQ(items.size(), 27u);
+  // UTF-8 strings out of the assertion macros, which quote their arguments.
+  const std::string automatic = u8"自动设置(由OS设置)", fixed = u8"C:硬盘", absent = u8"A:不存在的驱动器";
+  EXPECT_EQ(items[0], automatic);
+  EXPECT_EQ(items[3], fixed);
+  EXPECT_EQ(items[17], "Q:CD-ROM");
+  EXPECT_EQ(items[1], absent);
+}
+
 TEST(MediaVolume, MixerLibraryValuesAndErrors) {
   MediaRun f;
   ASSERT_TRUE(

@@ -294,3 +294,18 @@ Flow CmdSetCddaDrive(Engine& e) {
   e.media.cd.layout_scanned = false;
   return Flow::kNext;
 }
+
+std::vector<std::string> CdDriveDialogItems(const Engine& e) {
+  std::vector<std::string> items = {u8"自动设置(由OS设置)"};
+  for (int d = 0; d < 26; ++d) {
+    std::string item = std::string(1, static_cast<char>('A' + d)) + ":";
+    if ('A' + d == e.storage.game_drive)
+      item += u8"硬盘";
+    else if (!e.storage.drive_dir[d].empty())
+      item += "CD-ROM";
+    else
+      item += u8"不存在的驱动器";
+    items.push_back(item);
+  }
+  return items;
+}

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "script/flow.h"
 
@@ -23,6 +25,12 @@ void MediaShutdown(Engine& e);
 void StopWave(Engine& e);
 void StopMidi(Engine& e);
 int32_t CdStop(Engine& e);
+
+// The entries of the CD drive dialog, in UTF-8 as dialogs take them: the
+// automatic choice, then every drive letter with what it is here (the
+// game's drive a hard disk, a mapped directory a CD-ROM, the rest absent).
+// Entry n + 1 is drive n.
+std::vector<std::string> CdDriveDialogItems(const Engine& e);
 
 // kCdWait: the script waits until the CD play has ended.
 Flow RunModeCdWait(Engine& e);
