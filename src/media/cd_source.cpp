@@ -12,6 +12,9 @@ class CdSource : public AudioSource {
     uint64_t total = 0;
     for (const CdSegment& s : segs_) total += s.length;
     if (total == 0) segs_.clear();  // nothing to play ends at once, even when repeating
+    // The first file is opened and positioned here, on the engine's thread,
+    // not in the audio callback.
+    if (!segs_.empty()) OpenSegment(segs_[0]);
   }
 
   SourceResult Render(float* out, size_t frames) override {
@@ -32,14 +35,7 @@ class CdSource : public AudioSource {
       }
       if (r.frames >= frames) break;
       const CdSegment& s = segs_[seg_];
-      if (!file_ && !broken_) {
-        file_ = std::make_unique<AudioFile>();
-        // A file that cannot be read plays as silence of its length.
-        if (!file_->Open(s.path, s.raw) || !file_->Seek(s.start)) {
-          file_.reset();
-          broken_ = true;
-        }
-      }
+      if (!file_ && !broken_) OpenSegment(s);
       size_t want = static_cast<size_t>(std::min<uint64_t>(frames - r.frames, s.length - done_));
       size_t got = file_ ? file_->Read(out + r.frames * 2, want) : 0;
       std::fill(out + (r.frames + got) * 2, out + (r.frames + want) * 2, 0.0f);
@@ -60,6 +56,15 @@ class CdSource : public AudioSource {
   }
 
  private:
+  // A file that cannot be read plays as silence of its length.
+  void OpenSegment(const CdSegment& s) {
+    file_ = std::make_unique<AudioFile>();
+    if (!file_->Open(s.path, s.raw) || !file_->Seek(s.start)) {
+      file_.reset();
+      broken_ = true;
+    }
+  }
+
   std::vector<CdSegment> segs_;
   int repeat_;
   int pass_ = 0;
