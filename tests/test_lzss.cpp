@@ -331,16 +331,24 @@ TEST(Lzss, MemberTestAndOutputBound) {
   EXPECT_FALSE(IsLzssMember(m.data(), m.size()));
   EXPECT_FALSE(IsLzssMember(m.data(), 7));
 
-  // An all-match stream reaches the bound exactly.
-  for (size_t groups : {size_t{1}, size_t{5}}) {
-    Bytes stream;
-    for (size_t g = 0; g < groups; ++g) {
-      stream.push_back(0x00);
-      for (int k = 0; k < 8; ++k) stream.insert(stream.end(), {0x80, 0xFF});
+  // Streams of matches, and a literal where one byte is left over, reach
+  // the bound exactly.
+  const Bytes tails[] = {
+      {},
+      {0x00},                    // a flag byte alone
+      {0x02, 0x80, 0xFF, 0x41},  // a match, then a literal
+      {0x01, 0x41},              // a literal alone
+  };
+  for (size_t groups : {size_t{0}, size_t{1}, size_t{5}}) {
+    for (const Bytes& tail : tails) {
+      Bytes stream;
+      for (size_t g = 0; g < groups; ++g) {
+        stream.push_back(0x00);
+        for (int k = 0; k < 8; ++k) stream.insert(stream.end(), {0x80, 0xFF});
+      }
+      stream.insert(stream.end(), tail.begin(), tail.end());
+      Bytes ref = ReferenceDecode(stream, SIZE_MAX / 2);
+      EXPECT_EQ(ref.size(), LzssMaxUnpackedLength(stream.size())) << groups << " groups, " << stream.size() << " bytes";
     }
-    stream.insert(stream.end(), {0x00, 0x80, 0xFF, 0x80});  // one more match, one lone byte
-    Bytes ref = ReferenceDecode(stream, SIZE_MAX / 2);
-    EXPECT_EQ(ref.size(), LzssMaxUnpackedLength(stream.size()));
   }
-  EXPECT_EQ(LzssMaxUnpackedLength(0), 0u);
 }

@@ -173,6 +173,46 @@ TEST(StorageLoadFile, ModesDecodeAsAsked) {
   EXPECT_EQ(f.host.boxes.size(), 0u);
 }
 
+// Short streams: a last group that ends in a literal, up to the most its
+// bytes can hold; one byte more than that is damage.
+TEST(StorageLoadFile, ShortMembersLoadUpToWhatTheirBytesHold) {
+  StorageFixture f;
+  auto member = [](uint32_t unpacked, const std::string& stream) {
+    std::string s(8, '\0');
+    uint32_t packed = static_cast<uint32_t>(stream.size());
+    std::memcpy(s.data(), &packed, 4);
+    std::memcpy(s.data() + 4, &unpacked, 4);
+    return s + stream;
+  };
+  std::string group(1, '\0');  // eight 18-byte matches of the spaces in the ring
+  for (int k = 0; k < 8; ++k) group += "\x80\xff";
+  struct Case {
+    const char* name;
+    std::string bytes;
+    std::string want;  // empty: refused
+  } cases[] = {
+      {"ONE.SO4", member(1, "\1A"), "A"},  // flag 1: one literal
+      {"GROUP.SO4", member(145, group + "\1Z"), std::string(144, ' ') + "Z"},
+      {"CLAIM.SO4", member(2, "\1A"), ""},
+      {"CLAIM2.SO4", member(146, group + "\1Z"), ""},
+  };
+  for (const Case& c : cases) f.Put(f.game + "/" + c.name, c.bytes);
+  for (const Case& c : cases) {
+    std::vector<uint8_t> slot;
+    size_t boxes = f.host.boxes.size();
+    int ok = LoadFile(f.e, c.name, slot, 0);
+    if (c.want.empty()) {
+      EXPECT_EQ(ok, 0) << c.name;
+      ASSERT_EQ(f.host.boxes.size(), boxes + 1) << c.name;
+      EXPECT_EQ(f.Box(boxes), std::string(c.name) + u8" が読み込めません (TEST.SO4)");
+    } else {
+      EXPECT_EQ(ok, 1) << c.name;
+      EXPECT_EQ(std::string(slot.begin(), slot.end()), c.want) << c.name;
+      EXPECT_EQ(f.host.boxes.size(), boxes) << c.name;
+    }
+  }
+}
+
 TEST(StorageLoadFile, DamagedMembersAreReadFailures) {
   StorageFixture f;
   auto header = [](uint32_t packed, uint32_t unpacked, std::string tail) {

@@ -15,10 +15,6 @@ constexpr int kWarnRetry = kBoxRetryCancel | kBoxIconWarning;
 // No game file unpacks to more than this; a larger header is damage.
 constexpr uint64_t kMaxUnpacked = 256u << 20;
 
-// What a packed stream of this many bytes can produce at most: a flag byte
-// and eight 2-byte references of 18 bytes each per 17 bytes.
-uint64_t MaxUnpacked(uint64_t packed) { return (packed / 17 + 1) * 8 * 18; }
-
 bool Allocate(std::vector<uint8_t>& v, size_t n) {
   try {
     v.assign(n, 0);
@@ -60,7 +56,7 @@ Step LoadOnce(Engine& e, const char* name, std::vector<uint8_t>& slot, int mode)
   // The header is checked before anything is allocated from it.
   LzssHeader h;
   bool sane = ReadLzssHeader(packed.data(), packed.size(), &h) && h.packed_length <= size - kLzssHeaderSize &&
-              h.unpacked_length <= MaxUnpacked(h.packed_length) && h.unpacked_length <= kMaxUnpacked;
+              h.unpacked_length <= LzssMaxUnpackedLength(h.packed_length) && h.unpacked_length <= kMaxUnpacked;
   if (!sane) {
     LogWrite(e.log, LogLevel::kWarn, "load: %s has a damaged LZSS header", name);
     return ErrorBox2(e, name, " が読み込めません", kWarnRetry) == kIdRetry ? Step::kRetry : Step::kFailed;

@@ -66,8 +66,11 @@ bool IsLzssMember(const uint8_t* data, size_t len) {
 }
 
 uint64_t LzssMaxUnpackedLength(uint64_t packed_length) {
+  // A short last group holds as many matches as fit and, when one byte is
+  // left over, a literal.
   uint64_t rest = packed_length % kGroupMaxIn;
-  return packed_length / kGroupMaxIn * 144 + (rest > 0 ? (rest - 1) / 2 * 18 : 0);
+  uint64_t tail = rest > 0 ? (rest - 1) / 2 * 18 + (rest - 1) % 2 : 0;
+  return packed_length / kGroupMaxIn * 144 + tail;
 }
 
 LzssStatus LzssDecode(const uint8_t* member, size_t member_len, uint8_t* out, size_t out_len) {

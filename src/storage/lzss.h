@@ -34,6 +34,7 @@ LzssStatus LzssDecode(const uint8_t* member, size_t member_len, uint8_t* out, si
 bool IsLzssMember(const uint8_t* data, size_t len);
 
 // The most output a stream of packed_length bytes can produce (eight
-// 18-byte matches per 17-byte group). A header that claims more is damaged;
-// callers check it before allocating the output.
+// 18-byte matches per 17-byte group; a short last group ends in a literal
+// when a byte is left over). A header that claims more is damaged; callers
+// check it before allocating the output.
 uint64_t LzssMaxUnpackedLength(uint64_t packed_length);
