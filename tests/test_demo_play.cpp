@@ -149,7 +149,8 @@ TEST(DemoPlay, TheCloseBoxEndsItInOrder) {
   EXPECT_EQ(text.find("error"), std::string::npos) << text;
   // The menu event saw the close box and the last scene was reached.
   std::ifstream v(vars);
-  std::string dump = "\n" + std::string((std::istreambuf_iterator<char>(v)), std::istreambuf_iterator<char>());
+  std::string dump((std::istreambuf_iterator<char>(v)), std::istreambuf_iterator<char>());
+  dump.insert(dump.begin(), '\n');
   EXPECT_NE(dump.find("\n13 65534\n"), std::string::npos) << dump;
   EXPECT_NE(dump.find("\n20 5\n"), std::string::npos) << dump;
 }

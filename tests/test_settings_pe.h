@@ -2,6 +2,7 @@
 // executable carries its settings in.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -55,7 +56,7 @@ inline std::vector<uint8_t> BuildPeWithStrings(const std::map<uint32_t, std::u16
     PePut32(rsrc, data_entries + 16 * k + 4, static_cast<uint32_t>(bytes.size()));
     ++k;
   }
-  std::vector<uint8_t> img(0x200);
+  std::vector<uint8_t> img(0x200 + rsrc.size());
   img[0] = 'M';
   img[1] = 'Z';
   PePut32(img, 0x3c, 0x40);
@@ -76,6 +77,6 @@ inline std::vector<uint8_t> BuildPeWithStrings(const std::map<uint32_t, std::u16
   PePut32(img, sec + 12, 0x1000);
   PePut32(img, sec + 16, static_cast<uint32_t>(rsrc.size()));
   PePut32(img, sec + 20, 0x200);
-  img.insert(img.end(), rsrc.begin(), rsrc.end());
+  std::copy(rsrc.begin(), rsrc.end(), img.begin() + 0x200);
   return img;
 }

@@ -267,7 +267,9 @@ bool DecodeString(const uint8_t* p, size_t len, size_t* used, std::string* out) 
   const void* nul = std::memchr(p, 0, len);
   if (!nul) return false;
   size_t n = static_cast<size_t>(static_cast<const uint8_t*>(nul) - p);
-  *out = "\"";
+  // Not `*out = "\""`: GCC 12 at -O3 warns falsely (-Wrestrict) about the
+  // copy of a one-byte literal into a string.
+  out->assign(1, '"');
   size_t i = 0;
   while (i < n) {
     size_t j = i;
