@@ -33,9 +33,10 @@ std::string MemberText(const Bytes& file, const ArchiveEntry& e) {
   return std::string(file.begin() + e.offset, file.begin() + e.offset + e.length);
 }
 
-// "表" is 0x95 0x5C in code page 932: its trail byte is a backslash.
+// "\x95\x5c" is "表" in code page 932: its trail byte is a backslash; "\xb1"
+// is the half-width "ｱ".
 const std::vector<ArchiveMemberSource> kMembers = {Src("INIT.SO4", "init script", 0x5A21), Src("bg01.bmp", "picture"),
-                                                   Src("表.txt", "hyou"), Src("ｱ.TXT", "half-width kana")};
+                                                   Src("\x95\x5c.txt", "hyou"), Src("\xb1.TXT", "half-width kana")};
 
 }  // namespace
 
@@ -115,7 +116,7 @@ TEST(ArchiveFormat, NamesAreTerminatedWithinTheirBytes) {
 }
 
 TEST(ArchiveFormat, FindIsCaseBlindForAsciiAndDoubleByteAware) {
-  std::vector<ArchiveMemberSource> members = {Src("ABC.SO4", "1"), Src("abc.so4", "dup"), Src("表.txt", "2"),
+  std::vector<ArchiveMemberSource> members = {Src("ABC.SO4", "1"), Src("abc.so4", "dup"), Src("\x95\x5c.txt", "2"),
                                               Src("\x83\x41.TXT", "3"), Src("\x83\x61.TXT", "4")};
   ArchiveIndex index;
   for (const auto& m : members) {
@@ -131,8 +132,8 @@ TEST(ArchiveFormat, FindIsCaseBlindForAsciiAndDoubleByteAware) {
       {"ABC.SO4", 0},
       {"ABC.SO", -1},
       {"ABC.SO44", -1},
-      {"表.TXT", 2},
-      {"表.txt", 2},
+      {"\x95\x5c.TXT", 2},
+      {"\x95\x5c.txt", 2},
       {"\x95\x7C.txt", -1},  // a trail byte is compared as it is, never folded
       {"\x83\x41.txt", 3},   // "ア": trail byte 'A' is not folded to 'a'...
       {"\x83\x61.txt", 4},   // ...so "ャ" (trail 'a') is a different name
@@ -158,7 +159,7 @@ TEST(ArchiveFormat, AppendedFormRoundTrip) {
   ASSERT_EQ(index.tags.size(), 4u);
   EXPECT_EQ(index.entries[0].offset, 1000u);  // the base was added
   EXPECT_EQ(index.tags[0].date, 0x5A21);
-  int k = FindArchiveEntry(index, "表.TXT");
+  int k = FindArchiveEntry(index, "\x95\x5c.TXT");
   ASSERT_EQ(k, 2);
   EXPECT_EQ(MemberText(file, index.entries[2]), "hyou");
   EXPECT_EQ(MemberText(file, index.entries[FindArchiveEntry(index, "init.so4")]), "init script");
@@ -240,8 +241,8 @@ TEST(ArchiveFormat, WriterRefusesBadNames) {
       {"A\\B", false},
       {"..", false},
       {std::string("A\0B", 3), false},
-      {"表表表表表.TX", true},  // 13 bytes, five trail bytes 0x5C
-      {"表表表表表.TXT", false},
+      {"\x95\x5c\x95\x5c\x95\x5c\x95\x5c\x95\x5c.TX", true},  // 13 bytes, five trail bytes 0x5C
+      {"\x95\x5c\x95\x5c\x95\x5c\x95\x5c\x95\x5c.TXT", false},
   };
   for (const Case& c : cases) {
     std::string why;

@@ -69,9 +69,9 @@ struct Sources {
   explicit Sources(const TempDir& t) {
     fs::create_directories(t.path / "src");
     Write(t / "src/INIT.SO4", std::string(3000, 'x') + "script body, script body, script body");
-    Write(t / u8"src/表.txt", u8"表のテキスト");
+    Write(t / "src/表.txt", "表のテキスト");
     Write(t / "src/bg01.bmp", std::string("BM\0\0\x01\x02", 6));
-    files = {t / "src/INIT.SO4", t / u8"src/表.txt", t / "src/bg01.bmp"};
+    files = {t / "src/INIT.SO4", t / "src/表.txt", t / "src/bg01.bmp"};
   }
 };
 
@@ -89,13 +89,13 @@ TEST(ArchiveTool, ListFormPackListExtract) {
 
   r = Arc({"list", t / "G.DAT", t / "G.LST", t / "G.TAG"});
   ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_NE(r.out.find(u8"表.txt"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("表.txt"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("----A"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("3 members"), std::string::npos);
 
   r = Arc({"extract", t / "G.DAT", t / "G.LST", t / "G.TAG", t / "out"});
   ASSERT_EQ(r.status, 0) << r.err;
-  for (const char* name : {"INIT.SO4", u8"表.txt", "bg01.bmp"})
+  for (const char* name : {"INIT.SO4", "表.txt", "bg01.bmp"})
     EXPECT_EQ(Read(t / (std::string("out/") + name)), Read(t / (std::string("src/") + name))) << name;
   // The member's time comes back from the tag (FAT times have 2-second steps).
   auto diff = fs::last_write_time(t / "src/bg01.bmp") - fs::last_write_time(t / "out/bg01.bmp");
@@ -134,7 +134,7 @@ TEST(ArchiveTool, AppendedFormWithLzssMembers) {
 
   r = Arc({"extract", "--decode", t / "out.exe", t / "plain"});
   ASSERT_EQ(r.status, 0) << r.err;
-  for (const char* name : {"INIT.SO4", u8"表.txt", "bg01.bmp"})
+  for (const char* name : {"INIT.SO4", "表.txt", "bg01.bmp"})
     EXPECT_EQ(Read(t / (std::string("plain/") + name)), Read(t / (std::string("src/") + name))) << name;
 
   // A carrier without a trailer is not an archive.
@@ -149,7 +149,7 @@ TEST(ArchiveTool, PackRefusesBadNames) {
   Write(t / "表表表表表.TXT", "14 bytes in code page 932");
   Write(t / "ok.txt", "fine");
   Write(t / "OK.TXT", "same name to the engine");
-  for (const char* bad : {"ABCDEFGHIJ.TXT", u8"表表表表表.TXT", "OK.TXT", "missing.txt"}) {
+  for (const char* bad : {"ABCDEFGHIJ.TXT", "表表表表表.TXT", "OK.TXT", "missing.txt"}) {
     ToolRun r = Arc({"pack", "--list", t / "D", t / "L", t / "ok.txt", t / bad});
     EXPECT_NE(r.status, 0) << bad;
     EXPECT_FALSE(r.err.empty()) << bad;
@@ -183,7 +183,7 @@ TEST(ArchiveTool, ExtractRefusesNamesThatLeaveTheFolder) {
   ToolRun r = Arc({"extract", t / "D", t / "L", t / "dir/sub"});
   EXPECT_NE(r.status, 0);
   EXPECT_EQ(Read(t / "dir/sub/good.txt"), "0");
-  EXPECT_EQ(Read(t / u8"dir/sub/表.txt"), "555555");
+  EXPECT_EQ(Read(t / "dir/sub/表.txt"), "555555");
   size_t files = 0;
   for (auto& e : fs::recursive_directory_iterator(t.path)) files += e.is_regular_file() ? 1 : 0;
   EXPECT_EQ(files, 4u);  // D, L and the two good members
@@ -191,7 +191,7 @@ TEST(ArchiveTool, ExtractRefusesNamesThatLeaveTheFolder) {
   std::string utf8;
   for (const char* bad : {"", ".", "..", "a/b", "\\x", "/abs"}) EXPECT_FALSE(MemberFileName(bad, &utf8, &why)) << bad;
   ASSERT_TRUE(MemberFileName("\x95\x5C", &utf8, &why));
-  EXPECT_EQ(utf8, u8"表");
+  EXPECT_EQ(utf8, "表");
 }
 
 TEST(ArchiveTool, HostileArchivesFailCleanly) {

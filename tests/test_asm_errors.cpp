@@ -47,10 +47,10 @@ TEST(AsmErrors, NameFileLineAndWhatWasExpected) {
 TEST(AsmErrors, TextWithoutCodePage932FormIsRefused) {
   std::vector<uint8_t> out;
   std::string error;
-  EXPECT_FALSE(Assemble(u8"mes 1, \"snow \u2603\"\n", "u.s4a", {}, &out, &error));
+  EXPECT_FALSE(Assemble("mes 1, \"snow \u2603\"\n", "u.s4a", {}, &out, &error));
   EXPECT_NE(error.find("u.s4a:1: "), std::string::npos) << error;
   // A literal '?' is text like any other.
-  EXPECT_TRUE(Assemble(u8"mes 1, \"why?\"\n", "u.s4a", {}, &out, &error)) << error;
+  EXPECT_TRUE(Assemble("mes 1, \"why?\"\n", "u.s4a", {}, &out, &error)) << error;
 }
 
 TEST(AsmErrors, InstructionsAreAtMost65535Bytes) {

@@ -47,7 +47,7 @@ TEST(AsmRoundTrip, SourcesOfEveryOperandKindAndBlock) {
       "switch v[1]\ncase 1\ncase 2\n  break\ndefault\nendswitch\n",
       "a:\nb:\ngoto_table v[1], @a, @b, @c\ngosub_table v[2], @c\nc:\nreturn\n",
       "gosub @f\nend\nf:\nreturn\ngoto_if @f, v[1]\ngoto_unless @f, !v[1]\nmenu_event @f\nkey_event @end\nend:\n",
-      u8"mes 1, \"今日は、世界。\"\nmes 2, \"quote \\\" back \\\\ raw \\x81\\x01a\"\n",
+      "mes 1, \"今日は、世界。\"\nmes 2, \"quote \\\" back \\\\ raw \\x81\\x01a\"\n",
       "loadgrph 1, -1, 0, 0, 0, \"bg.bmp\"\nloadgrph 1, -1, 0, 0, 0, \"bg.bmp\", v[1], v[2], v[3], v[4]\n"
       "loadgrph 1, -1, 0, 0, 0, \"bg.bmp\", v[1], v[2], v[3], v[4], 7\n",
       "save_game \"SAVE1.DAT\"\nsave_game \"SAVE1.DAT\", v[9]\nset_font 16\nset_font 16, 1\nwait_release\n",

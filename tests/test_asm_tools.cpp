@@ -46,7 +46,7 @@ class AsmTools : public ::testing::Test {
 };
 
 TEST_F(AsmTools, PackedScriptDisassemblesAndAssemblesBack) {
-  WriteText(dir / "INIT.s4a", u8"top:\n  mes 1, \"ようこそ\"\n  goto @top\n");
+  WriteText(dir / "INIT.s4a", "top:\n  mes 1, \"ようこそ\"\n  goto @top\n");
   ASSERT_EQ(Shell(Tool("qelbo-as") + " " + (dir / "INIT.s4a").string()), 0);
   std::vector<uint8_t> packed = ReadAll(dir / "INIT.so4");
   ASSERT_TRUE(IsLzssMember(packed.data(), packed.size()));

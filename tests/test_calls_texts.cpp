@@ -75,7 +75,7 @@ TEST(CallsTexts, PushPopOrder) {
   // The last pop finds the stack empty: the program stops with the box.
   EXPECT_EQ(r.status, kExitFatal);
   ASSERT_EQ(r.boxes.size(), 1u);
-  EXPECT_EQ(r.boxes[0], u8"SocStack が overflow しました (INIT.SO4)");
+  EXPECT_EQ(r.boxes[0], "SocStack が overflow しました (INIT.SO4)");
 }
 
 TEST(CallsTexts, ReturnErrors) {
@@ -84,17 +84,17 @@ TEST(CallsTexts, ReturnErrors) {
     const char* script;
     const char* box;
   } cases[] = {
-      {"return_text at level 0", "return_text\n", u8"gosub text の stack が足りません (INIT.SO4)"},
+      {"return_text at level 0", "return_text\n", "gosub text の stack が足りません (INIT.SO4)"},
       {"a missing nested text", "_gosub_text \"NONE.SO4\"\n",
-       u8"NONE.SO4(so4 file) を _gosub_text しようとしましたが読み込めません (INIT.SO4)"},
-      {"call_lib of an empty slot", "call_lib 5\n", u8"lib が登録されていません (INIT.SO4)"},
-      {"library number", "free_lib 1024\n", u8"lib 番号が異常です(1024) (INIT.SO4)"},
+       "NONE.SO4(so4 file) を _gosub_text しようとしましたが読み込めません (INIT.SO4)"},
+      {"call_lib of an empty slot", "call_lib 5\n", "lib が登録されていません (INIT.SO4)"},
+      {"library number", "free_lib 1024\n", "lib 番号が異常です(1024) (INIT.SO4)"},
       {"return to a position outside the text", "push 100000\nreturn\n",
-       u8"SocStack の戻り先がテキストの外です (INIT.SO4)"},
-      {"gosub_text_table index", "gosub_text_table 3, @a, @a\na:\n", u8"table の番号が異常です (INIT.SO4)"},
-      {"return_text_pop count", "_gosub_text \"SUB.SO4\"\n", u8"mode stack が足りません (INIT.SO4)"},
+       "SocStack の戻り先がテキストの外です (INIT.SO4)"},
+      {"gosub_text_table index", "gosub_text_table 3, @a, @a\na:\n", "table の番号が異常です (INIT.SO4)"},
+      {"return_text_pop count", "_gosub_text \"SUB.SO4\"\n", "mode stack が足りません (INIT.SO4)"},
       {"an event file that is missing", "timer_event_file \"NONE.SO4\"\ndo\nloop 1\n",
-       u8"so4 file が読み込めません (INIT.SO4)"},
+       "so4 file が読み込めません (INIT.SO4)"},
   };
   for (const Case& c : cases) {
     TestGame g;

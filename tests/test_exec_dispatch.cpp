@@ -29,7 +29,7 @@ TEST(ExecDispatch, UndefinedOpcodeWarnsOnceAndContinues) {
     ASSERT_TRUE(r.Load(src)) << r.error;
     r.Steps(1);
     ASSERT_EQ(r.BoxCount(), 1u) << std::hex << op;
-    EXPECT_EQ(r.BoxText(0), u8"未定義命令です (TEST.SO4)");
+    EXPECT_EQ(r.BoxText(0), "未定義命令です (TEST.SO4)");
     EXPECT_EQ(r.host.boxes[0].type, kBoxOk | kBoxIconWarning);
     EXPECT_EQ(r.Var(1), 1) << "the instruction after it runs once";
     EXPECT_TRUE(r.Stopped());

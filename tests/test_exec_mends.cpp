@@ -15,10 +15,10 @@ struct BadCase {
   const char* box;  // UTF-8, without the script name
 };
 
-constexpr const char* kJump = u8"script の範囲外を指しています";
-constexpr const char* kVar = u8"変数の番号が範囲外です";
-constexpr const char* kOperand = u8"命令の終わりを越えて operand を読もうとしました";
-constexpr const char* kSize = u8"命令の size が異常です";
+constexpr const char* kJump = "script の範囲外を指しています";
+constexpr const char* kVar = "変数の番号が範囲外です";
+constexpr const char* kOperand = "命令の終わりを越えて operand を読もうとしました";
+constexpr const char* kSize = "命令の size が異常です";
 
 // Sets v[7] when it runs (not a label: find_label would evaluate it).
 constexpr const char* kMarker = "goto_if @z, v[7] = 1\nz:\n";
@@ -38,8 +38,8 @@ TEST(ExecMends, BadScriptsStop) {
       {"goto_expr to a negative offset", "goto_expr -4\n", kJump},
       {"goto_if beyond the text", "goto_if 0x7fffffff, 1\n", kJump},
       {"goto_table entry beyond the text", "goto_table 0, 4096\n", kJump},
-      {"goto_table index past the table", "goto_table 2, @a, @a\na:\n", u8"goto_table の index が表の範囲外です"},
-      {"goto_table negative index", "goto_table -1, @a\na:\n", u8"goto_table の index が表の範囲外です"},
+      {"goto_table index past the table", "goto_table 2, @a, @a\na:\n", "goto_table の index が表の範囲外です"},
+      {"goto_table negative index", "goto_table -1, @a\na:\n", "goto_table の index が表の範囲外です"},
       {"endwhile slot outside the text", ".op 0x224, word 99999\n", kJump},
       {"loop target outside the text", ".op 0x226, word 99999, expr 1\n", kJump},
       {"endfor slot with a bad variable", ".op 0x22f, word 0, word 99999999, word 5, word 1\n", kVar},
@@ -48,7 +48,7 @@ TEST(ExecMends, BadScriptsStop) {
       {"assignment to a huge variable", "label v[8000] = 1\n", kVar},
       {"indirection out of the table", "label v[v[1] - 1]\n", kVar},
       {"for counter outside the table", "for v[99999], 1, 2, 1\nendfor\n", kVar},
-      {"for counter that is no variable", "for 5, 1, 2, 1\nendfor\n", u8"for の counter が変数ではありません"},
+      {"for counter that is no variable", "for 5, 1, 2, 1\nendfor\n", "for の counter が変数ではありません"},
       {"find_label into no variable", "find_label 3, 1\n", kVar},
       {"expression cut short", ".op 0x245, bytes 01 05 00\n", kOperand},
       {"expression without its end", ".op 0x245, bytes 01 05 00 00 00\n", kOperand},
@@ -56,10 +56,10 @@ TEST(ExecMends, BadScriptsStop) {
       {"endwhile without its slot", "while 1\n.op 0x224\n", kOperand},
       {"endswitch without its state byte", "switch 1\ncase 1\n.op 0x21e, word 0\n", kOperand},
       {"text without end_of_text", ".no_end\nlabel 1\n", kJump},
-      {"block scan without end_of_text", ".no_end\nwhile 0\nlabel 1\n", u8"while と endwhile の対応が異常です"},
-      {"if scan without end_of_text", ".no_end\nif 0\nlabel 1\n", u8"if と endif の対応が異常です"},
+      {"block scan without end_of_text", ".no_end\nwhile 0\nlabel 1\n", "while と endwhile の対応が異常です"},
+      {"if scan without end_of_text", ".no_end\nif 0\nlabel 1\n", "if と endif の対応が異常です"},
       {"find_label without end_of_text", ".no_end\nfind_label v[1], 3\n",
-       u8"find_label: script に end_of_text がありません"},
+       "find_label: script に end_of_text がありません"},
   };
   for (const BadCase& c : cases) {
     ScriptRun r;
@@ -131,7 +131,7 @@ TEST(ExecMends, VarTableAllocation) {
     t.host.QueueAnswer(kIdRetry);
     EXPECT_EQ(AllocateVarTable(t.e, INT32_MAX, INT32_MAX), 0);
     ASSERT_EQ(t.host.boxes.size(), 2u);
-    EXPECT_EQ(t.host.boxes[0].text, u8"メモリーが確保できません");
+    EXPECT_EQ(t.host.boxes[0].text, "メモリーが確保できません");
     EXPECT_EQ(t.host.boxes[0].caption, "GAME");
     EXPECT_EQ(t.host.boxes[0].type, kBoxRetryCancel | kBoxIconWarning);
   }

@@ -113,17 +113,17 @@ TEST(ExprEval, BadExpressionsFault) {
   }
   deep.push_back(0);
   const FaultCase cases[] = {
-      {"variable beyond the table", Expr({V(99999999)}), u8"変数の番号が範囲外です"},
-      {"variable number with the sign bit", Expr({V(0x80000000u)}), u8"変数の番号が範囲外です"},
-      {"indirection to a negative number", Expr({C(-1), {0x87}}), u8"変数の番号が範囲外です"},
-      {"indirection beyond the table", Expr({C(8000), {0x87}}), u8"変数の番号が範囲外です"},
-      {"assignment to a value", Expr({C(1), C(2), {0x9b}}), u8"代入先が変数ではありません"},
-      {"assignment without operands", Expr({C(1), {0x9b}}), u8"式の演算に値がありません"},
-      {"binary operator with one operand", Expr({C(1), {0x8b}}), u8"式の演算に値がありません"},
-      {"unary operator on nothing", Expr({{0x83}}), u8"式の演算に値がありません"},
-      {"1024 entries", deep, u8"式が深すぎます (stack overflow)"},
-      {"no end byte", Cat({C(1), C(2)}), u8"命令の終わりを越えて operand を読もうとしました"},
-      {"immediate cut short", {0x01, 0x05, 0x00}, u8"命令の終わりを越えて operand を読もうとしました"},
+      {"variable beyond the table", Expr({V(99999999)}), "変数の番号が範囲外です"},
+      {"variable number with the sign bit", Expr({V(0x80000000u)}), "変数の番号が範囲外です"},
+      {"indirection to a negative number", Expr({C(-1), {0x87}}), "変数の番号が範囲外です"},
+      {"indirection beyond the table", Expr({C(8000), {0x87}}), "変数の番号が範囲外です"},
+      {"assignment to a value", Expr({C(1), C(2), {0x9b}}), "代入先が変数ではありません"},
+      {"assignment without operands", Expr({C(1), {0x9b}}), "式の演算に値がありません"},
+      {"binary operator with one operand", Expr({C(1), {0x8b}}), "式の演算に値がありません"},
+      {"unary operator on nothing", Expr({{0x83}}), "式の演算に値がありません"},
+      {"1024 entries", deep, "式が深すぎます (stack overflow)"},
+      {"no end byte", Cat({C(1), C(2)}), "命令の終わりを越えて operand を読もうとしました"},
+      {"immediate cut short", {0x01, 0x05, 0x00}, "命令の終わりを越えて operand を読もうとしました"},
   };
   for (const FaultCase& c : cases) {
     ScriptRun r;

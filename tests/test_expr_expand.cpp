@@ -119,11 +119,11 @@ struct FaultCase {
 
 TEST(ExprExpand, BadInsertionsFault) {
   const FaultCase cases[] = {
-      {"string variable number beyond ArrayBase", "$S1024", u8"文字列変数の指定が範囲外です"},
-      {"string variable area beyond the table", "`20", u8"文字列変数の指定が範囲外です"},
-      {"$P offset before the table", "$P2.R6x", u8"文字列変数の指定が範囲外です"},
-      {"variable beyond the table", "$AR99999999", u8"変数の番号が範囲外です"},
-      {"a string variable that inserts itself", "`7", u8"文字列の挿入が 64 重を越えました"},
+      {"string variable number beyond ArrayBase", "$S1024", "文字列変数の指定が範囲外です"},
+      {"string variable area beyond the table", "`20", "文字列変数の指定が範囲外です"},
+      {"$P offset before the table", "$P2.R6x", "文字列変数の指定が範囲外です"},
+      {"variable beyond the table", "$AR99999999", "変数の番号が範囲外です"},
+      {"a string variable that inserts itself", "`7", "文字列の挿入が 64 重を越えました"},
   };
   for (const FaultCase& c : cases) {
     ScriptRun r;
@@ -165,7 +165,7 @@ TEST(ExprExpand, InsertionsThatNeverEndAreStopped) {
   r.SetStr(11, "");
   Expand(r, "`8", 0);
   ASSERT_EQ(r.BoxCount(), 1u);
-  EXPECT_EQ(r.BoxText(0), u8"文字列の展開が終わりません (TEST.SO4)");
+  EXPECT_EQ(r.BoxText(0), "文字列の展開が終わりません (TEST.SO4)");
 }
 
 TEST(ExprExpand, ParseNumberRef) {

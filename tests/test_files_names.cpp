@@ -23,7 +23,7 @@ TEST(FilesNames, GameNamesFindDiskFilesWhateverTheirCase) {
   f.Put(f.game + "/data/BG01.bmp", "bg");
   f.Put(f.game + "/data/a.txt", "lower");
   f.Put(f.game + "/data/A.TXT", "upper");
-  f.Put(f.game + u8"/背景/表.txt", "sjis");  // 表 is 0x95 0x5C in code page 932
+  f.Put(f.game + "/背景/表.txt", "sjis");  // 表 is 0x95 0x5C in code page 932
   f.e.storage.drive_dir['D' - 'A'] = f.root + "/cd";
   f.Put(f.root + "/cd/SE/GO.WAV", "cd");
   DiskFileSystem& fs = Files(f.e);
@@ -66,7 +66,7 @@ TEST(FilesNames, WritesGoToTheWritableDirectoryAndReadsSeeThemFirst) {
   h = fs.Create("\x83\x5a\x81\x5b\x83\x75.DAT");  // セーブ.DAT
   ASSERT_NE(h, kInvalidFile);
   ASSERT_TRUE(fs.Close(h));
-  EXPECT_TRUE(f.Has(f.save + u8"/セーブ.DAT"));
+  EXPECT_TRUE(f.Has(f.save + "/セーブ.DAT"));
   EXPECT_TRUE(fs.Exists("\x83\x5a\x81\x5b\x83\x75.dat"));  // the listing cache saw the create
   EXPECT_EQ(fs.Create("NOWHERE\\X.DAT"), kInvalidFile);
   // Read-write access works on a copy.

@@ -491,20 +491,20 @@ struct ErrorCase {
 
 TEST(FlowBlocks, NestingErrorsStop) {
   const ErrorCase cases[] = {
-      {"while without endwhile", "while 1\nlabel 1\n", u8"while と endwhile の対応が異常です"},
-      {"false while without endwhile", "while 0\n", u8"while と endwhile の対応が異常です"},
-      {"do without loop", "do\nlabel 1\n", u8"do と loop の対応が異常です"},
-      {"for without endfor", "for v[1], 1, 2, 1\n", u8"for と endfor の対応が異常です"},
-      {"skipped for without endfor", "for v[1], 3, 2, 1\n", u8"for と endfor の対応が異常です"},
-      {"switch without endswitch", "switch 1\ncase 1\n", u8"switch の nest が異常です"},
-      {"break outside every block", "break\n", u8"endswitch/endfor/endwhile と break の対応が異常です"},
-      {"if without endif", "if 0\nlabel 1\n", u8"if と endif の対応が異常です"},
-      {"else without endif", "if 1\nelse\n", u8"elseif と endif の対応が異常です"},
-      {"elseif without endif", "if 1\nelseif 1\n", u8"elseif と endif の対応が異常です"},
-      {"case without switch", "case 1\nendswitch\n", u8"switch を通過していないのに case があります"},
-      {"case without endswitch", "case 1\n", u8"switch の nest が異常です"},
+      {"while without endwhile", "while 1\nlabel 1\n", "while と endwhile の対応が異常です"},
+      {"false while without endwhile", "while 0\n", "while と endwhile の対応が異常です"},
+      {"do without loop", "do\nlabel 1\n", "do と loop の対応が異常です"},
+      {"for without endfor", "for v[1], 1, 2, 1\n", "for と endfor の対応が異常です"},
+      {"skipped for without endfor", "for v[1], 3, 2, 1\n", "for と endfor の対応が異常です"},
+      {"switch without endswitch", "switch 1\ncase 1\n", "switch の nest が異常です"},
+      {"break outside every block", "break\n", "endswitch/endfor/endwhile と break の対応が異常です"},
+      {"if without endif", "if 0\nlabel 1\n", "if と endif の対応が異常です"},
+      {"else without endif", "if 1\nelse\n", "elseif と endif の対応が異常です"},
+      {"elseif without endif", "if 1\nelseif 1\n", "elseif と endif の対応が異常です"},
+      {"case without switch", "case 1\nendswitch\n", "switch を通過していないのに case があります"},
+      {"case without endswitch", "case 1\n", "switch の nest が異常です"},
       {"case search runs off the end", "switch 1\nendswitch\ncase 2\nswitch 1\nendswitch\n",
-       u8"switch の nest が異常です"},
+       "switch の nest が異常です"},
   };
   for (const ErrorCase& c : cases) {
     ScriptRun r;

@@ -20,15 +20,15 @@ HostEvent Button(HostEventKind kind, int button) {
 TEST(GeneralBox, ReturnsTheButtonAndPushesTheReleaseWait) {
   GeneralRun r;
   ASSERT_TRUE(
-      r.Start(u8"message_box v[5], 0x24, \"続けますか\"\n"
+      r.Start("message_box v[5], 0x24, \"続けますか\"\n"
               "let v[6], 1\n"
               "spin: goto @spin\n"))
       << r.error;
   r.host.QueueAnswer(kIdYes);
   r.Steps(1);
   ASSERT_EQ(r.BoxCount(), 1u);
-  EXPECT_EQ(r.host.boxes[0].text, u8"続けますか");
-  EXPECT_EQ(r.host.boxes[0].caption, u8"qelbo test");
+  EXPECT_EQ(r.host.boxes[0].text, "続けますか");
+  EXPECT_EQ(r.host.boxes[0].caption, "qelbo test");
   EXPECT_EQ(r.host.boxes[0].type, 0x24);
   EXPECT_EQ(r.Var(5), kIdYes);
   EXPECT_EQ(r.Var(6), 1);                           // the slice went on

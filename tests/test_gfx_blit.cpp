@@ -94,7 +94,7 @@ TEST(GfxBlit, CopyRectDepthKeyMatrix) {
   EXPECT_EQ(CopyRect(g.e, 0, -1, 0, 1, 0, 0, 8, 8, 2, 0, 0, 1), 0);
   EXPECT_EQ(*g.Px(2, 3, 3), 0);
   ASSERT_FALSE(g.t.host.boxes.empty());
-  EXPECT_NE(g.t.host.boxes.back().text.find(u8"24bit から 8bit への copy は出来ません"), std::string::npos);
+  EXPECT_NE(g.t.host.boxes.back().text.find("24bit から 8bit への copy は出来ません"), std::string::npos);
 }
 
 TEST(GfxBlit, ClsDepthsAndColours) {

@@ -103,11 +103,11 @@ TEST(TextCodec, Cp932Specifics) {
   // 0x5C stays a backslash and 0x7E a tilde; the wave dash and an NEC row
   // character convert (a plain Shift-JIS table would reject or remap them).
   EXPECT_EQ(Cp932ToUtf8("a\\b~"), "a\\b~");
-  EXPECT_EQ(Cp932ToUtf8("\x81\x60"), u8"～");
-  EXPECT_EQ(Cp932ToUtf8("\x87\x40"), u8"①");
-  EXPECT_EQ(Cp932ToUtf8("\x95\x5c"), u8"表");  // trail byte 0x5C
-  EXPECT_EQ(Utf8ToCp932(u8"表示"), "\x95\x5c\x8e\xa6");
-  EXPECT_EQ(Cp932ToUtf8("A\x81"), u8"A\uFFFD");  // a dangling lead byte
+  EXPECT_EQ(Cp932ToUtf8("\x81\x60"), "～");
+  EXPECT_EQ(Cp932ToUtf8("\x87\x40"), "①");
+  EXPECT_EQ(Cp932ToUtf8("\x95\x5c"), "表");  // trail byte 0x5C
+  EXPECT_EQ(Utf8ToCp932("表示"), "\x95\x5c\x8e\xa6");
+  EXPECT_EQ(Cp932ToUtf8("A\x81"), "A\uFFFD");  // a dangling lead byte
   for (int b = 0; b < 256; ++b) {
     bool lead = (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
     EXPECT_EQ(IsCp932Lead(static_cast<uint8_t>(b)), lead) << b;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "lzss_pack.h"
+#include "platform/text_codec.h"
 #include "storage/lzss.h"
 
 namespace {
@@ -99,8 +100,8 @@ Bytes ScriptLike(size_t n, uint32_t seed) {
       for (int s = 0; s < 4; ++s) b.push_back(static_cast<uint8_t>(v >> (8 * s)));
     }
     if (rng() % 2) {
-      const char* p = kPhrases[rng() % 8];
-      b.insert(b.end(), p, p + std::strlen(p) + 1);
+      std::string p = Utf8ToCp932(kPhrases[rng() % 8]);
+      b.insert(b.end(), p.c_str(), p.c_str() + p.size() + 1);
     }
   }
   b.resize(n);

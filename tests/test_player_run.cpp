@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/headless/headless_host.h"
+#include "platform/text_codec.h"
 #include "runtime/geometry.h"
 #include "test_player_game.h"
 
@@ -37,7 +38,7 @@ TEST(PlayerRun, StartFailuresExitWithTwo) {
   g.Cfg(TestGame::CfgLines());  // no INIT.SO4
   std::vector<BoxRecord> boxes;
   EXPECT_EQ(g.Run({"--log", g.dir + "log.txt"}), kExitNoStart);
-  EXPECT_NE(g.Read(g.dir + "log.txt").find(u8"初期化に失敗しました(InitNext)"), std::string::npos);
+  EXPECT_NE(g.Read(g.dir + "log.txt").find("初期化に失敗しました(InitNext)"), std::string::npos);
 
   TestGame none;
   EXPECT_EQ(none.Run({}, nullptr, none.dir + "missing"), kExitNoStart);
@@ -65,11 +66,14 @@ TEST(PlayerRun, DumpListsEveryNonZeroVariableInOrder) {
 
 TEST(PlayerRun, LogHoldsBoxesStopAndEnd) {
   TestGame g;
-  g.Cfg(TestGame::CfgLines());
+  g.Cfg(TestGame::CfgLines("\x83\x65\x83\x58\x83\x67"));  // テスト in code page 932
   ASSERT_TRUE(g.Script("INIT.SO4", "return_text\n"));
   EXPECT_EQ(g.Run({"--log", g.dir + "log.txt", "--trace"}), kExitFatal);
   std::string log = g.Read(g.dir + "log.txt");
-  EXPECT_NE(log.find(u8"gosub text の stack が足りません (INIT.SO4)"), std::string::npos) << log;
+  // The log is UTF-8 throughout, the game's caption included.
+  EXPECT_EQ(Cp932ToUtf8(Utf8ToCp932(log)), log);
+  EXPECT_NE(log.find("caption \"テスト\""), std::string::npos) << log;
+  EXPECT_NE(log.find("gosub text の stack が足りません (INIT.SO4)"), std::string::npos) << log;
   EXPECT_NE(log.find("stop: fatal stop"), std::string::npos) << log;
   EXPECT_NE(log.find("trace: INIT.SO4+0x0000: return_text"), std::string::npos) << log;
   EXPECT_NE(log.find("exit status 1"), std::string::npos) << log;

@@ -82,12 +82,12 @@ TEST(RegistryOps, FailuresShowTheirBoxesAndStop) {
     const char* script;
     const char* box;
   } cases[] = {
-      {"reg_set_string \"9:\\\\A\\\\B\", \"x\"\n", u8"RegCreateKeyExができません (TEST.SO4)"},
-      {"reg_get v[1], \"1:\\\\Nowhere\\\\X\"\n", u8"RegOpenKeyExができません (TEST.SO4)"},
-      {"reg_get v[1], \"1:\\\\X\"\n", u8"RegQueryValueExができません (TEST.SO4)"},
-      {"reg_delete \"1:\\\\Nowhere\\\\X\"\n", u8"RegOpenKeyExができません (TEST.SO4)"},
-      {"reg_delete \"1:\\\\X\"\n", u8"RegDeleteValueができません (TEST.SO4)"},
-      {"reg_delete \"1:\"\n", u8"RegOpenKeyExができません (TEST.SO4)"},
+      {"reg_set_string \"9:\\\\A\\\\B\", \"x\"\n", "RegCreateKeyExができません (TEST.SO4)"},
+      {"reg_get v[1], \"1:\\\\Nowhere\\\\X\"\n", "RegOpenKeyExができません (TEST.SO4)"},
+      {"reg_get v[1], \"1:\\\\X\"\n", "RegQueryValueExができません (TEST.SO4)"},
+      {"reg_delete \"1:\\\\Nowhere\\\\X\"\n", "RegOpenKeyExができません (TEST.SO4)"},
+      {"reg_delete \"1:\\\\X\"\n", "RegDeleteValueができません (TEST.SO4)"},
+      {"reg_delete \"1:\"\n", "RegOpenKeyExができません (TEST.SO4)"},
   };
   for (const Case& c : cases) {
     StorageFixture f;
@@ -103,7 +103,7 @@ TEST(RegistryOps, FailuresShowTheirBoxesAndStop) {
   StorageFixture f;
   f.files.create.fail = 1;
   EXPECT_EQ(RegSetString(f.e, "1:\\A\\B", "x"), 0);
-  EXPECT_EQ(f.Box(0), u8"RegSetValueExができません (TEST.SO4)");
+  EXPECT_EQ(f.Box(0), "RegSetValueExができません (TEST.SO4)");
   EXPECT_EQ(RegExists(f.e, "1:\\A\\B"), 0);
 }
 
@@ -120,7 +120,7 @@ TEST(RegistryOps, ReadsStayInsideTheVariableTable) {
   EXPECT_EQ(f.r.Var(1998), static_cast<int32_t>(0xabababab));
   EXPECT_EQ(f.r.Var(1999), static_cast<int32_t>(0xabababab));
   ASSERT_EQ(f.host.boxes.size(), 1u);  // reg_set_binary past the end of the table
-  EXPECT_EQ(f.Box(0), u8"変数の番号が範囲外です (TEST.SO4)");
+  EXPECT_EQ(f.Box(0), "変数の番号が範囲外です (TEST.SO4)");
   EXPECT_EQ(RegExists(f.e, "1:\\Over"), 0);
 }
 
@@ -147,7 +147,7 @@ TEST(RegistryOps, ADamagedStoreIsKeptAsideNotOverwritten) {
   g.e.storage.save_dir = f.save;
   g.files.read.fail = 1;
   EXPECT_EQ(RegSetString(g.e, "1:\\C", "y"), 0);
-  EXPECT_EQ(g.Box(0), u8"RegCreateKeyExができません (TEST.SO4)");
+  EXPECT_EQ(g.Box(0), "RegCreateKeyExができません (TEST.SO4)");
   EXPECT_EQ(RegSetString(g.e, "1:\\C", "y"), 1);
   char buf[8];
   ASSERT_EQ(RegReadString(g.e, "1:\\A\\B", buf, sizeof(buf)), 1);

@@ -65,7 +65,7 @@ TEST(SaveGame, AFailureHalfWayLeavesTheOldSaveWhole) {
   f.files.write.fail = 1;
   f.r.Steps(1);
   ASSERT_EQ(f.host.boxes.size(), 1u);
-  EXPECT_EQ(f.Box(0), u8"S.DAT が書き込めません (TEST.SO4)");
+  EXPECT_EQ(f.Box(0), "S.DAT が書き込めません (TEST.SO4)");
   EXPECT_EQ(f.Get(f.save + "/S.DAT"), old);
   EXPECT_EQ(StorageFixture::Tree(f.save), std::vector<std::string>{"S.DAT"});
   // A full disk and a failed commit do no harm either.
@@ -120,7 +120,7 @@ TEST(SaveGame, ShortOrMissingFilesReplaceNothing) {
   f.r.Steps(1);
   EXPECT_EQ(f.r.Var(5), 42);
   ASSERT_EQ(f.host.boxes.size(), 1u);
-  EXPECT_EQ(f.Box(0), u8"SHORT.DAT が読み込めません (TEST.SO4)");
+  EXPECT_EQ(f.Box(0), "SHORT.DAT が読み込めません (TEST.SO4)");
   EXPECT_STREQ(f.e.script.calls.current_script_name, "TEST.SO4");
   // A name without its NUL is cut inside its 260 bytes.
   std::string full(4300, 'N');

@@ -97,7 +97,7 @@ TEST(SettingsExe, ReadFromTheGamesStringTable) {
     EXPECT_EQ(e.runtime.window.surface_w, 320);
   });
   EXPECT_EQ(status, kExitEnded);
-  EXPECT_EQ(Cp932ToUtf8(caption), u8"ＰＥ Game");
+  EXPECT_EQ(Cp932ToUtf8(caption), "ＰＥ Game");
   EXPECT_EQ(version, "MOLPE.VER");
 }
 
@@ -110,7 +110,7 @@ TEST(SettingsExe, MissingEntryTwelveFailsInitPre) {
   std::string log_path = g.dir + "log.txt";
   EXPECT_EQ(g.Run({"--log", log_path}), kExitNoStart);
   std::string log = g.Read(log_path);
-  EXPECT_NE(log.find(u8"caption \"qelbo\" text \"初期化に失敗しました(InitPre)\""), std::string::npos) << log;
+  EXPECT_NE(log.find("caption \"qelbo\" text \"初期化に失敗しました(InitPre)\""), std::string::npos) << log;
   EXPECT_NE(log.find("entry 12 is missing"), std::string::npos) << log;
 }
 

@@ -72,7 +72,7 @@ TEST(StorageArchive, MissingListFileMeansNoArchiveAtStartButStopsOpenArchive) {
   f.r.Steps(1);
   EXPECT_TRUE(f.r.Stopped());
   ASSERT_EQ(f.host.boxes.size(), 1u);
-  EXPECT_EQ(f.Box(0), u8"MOLPE.LST が open できません (TEST.SO4)");
+  EXPECT_EQ(f.Box(0), "MOLPE.LST が open できません (TEST.SO4)");
 }
 
 TEST(StorageArchive, ScriptsSwitchAndCloseArchives) {
@@ -131,7 +131,7 @@ TEST(StorageArchive, AppendedFormNeedsBothSignaturesAndTheZeroWord) {
   Files(f.e).InvalidateCache();
   EXPECT_EQ(OpenArchiveAppended(f.e, "LONG.EXE"), 0);
   EXPECT_EQ(f.host.boxes.size(), 1u);
-  EXPECT_EQ(f.Box(0), u8"LONG.EXE が open できません (TEST.SO4)");
+  EXPECT_EQ(f.Box(0), "LONG.EXE が open できません (TEST.SO4)");
   EXPECT_EQ(OpenArchiveAppended(f.e, "NOFILE.EXE"), 0);
   EXPECT_EQ(f.host.boxes.size(), 1u);
 }
@@ -204,7 +204,7 @@ TEST(StorageLoadFile, ShortMembersLoadUpToWhatTheirBytesHold) {
     if (c.want.empty()) {
       EXPECT_EQ(ok, 0) << c.name;
       ASSERT_EQ(f.host.boxes.size(), boxes + 1) << c.name;
-      EXPECT_EQ(f.Box(boxes), std::string(c.name) + u8" が読み込めません (TEST.SO4)");
+      EXPECT_EQ(f.Box(boxes), std::string(c.name) + " が読み込めません (TEST.SO4)");
     } else {
       EXPECT_EQ(ok, 1) << c.name;
       EXPECT_EQ(std::string(slot.begin(), slot.end()), c.want) << c.name;
@@ -241,11 +241,11 @@ TEST(StorageLoadFile, DamagedMembersAreReadFailures) {
     EXPECT_EQ(LoadFile(f.e, c.name, slot, 0), 0) << c.name;
     EXPECT_TRUE(slot.empty()) << c.name;
     ASSERT_EQ(f.host.boxes.size(), boxes + 1) << c.name;
-    EXPECT_EQ(f.Box(boxes), std::string(c.name) + u8" が読み込めません (TEST.SO4)");
+    EXPECT_EQ(f.Box(boxes), std::string(c.name) + " が読み込めません (TEST.SO4)");
   }
   std::vector<uint8_t> slot;
   EXPECT_EQ(LoadFile(f.e, "MISSING.SO4", slot, 0), 0);
-  EXPECT_EQ(f.host.boxes.back().text, u8"MISSING.SO4 が open できません (TEST.SO4)");
+  EXPECT_EQ(f.host.boxes.back().text, "MISSING.SO4 が open できません (TEST.SO4)");
 }
 
 }  // namespace

@@ -60,7 +60,7 @@ TEST(StorageFiles, DataDirectoriesAreSearchedInOrderAndDiskBeatsArchive) {
   EXPECT_EQ(OpenDataFile(f.e, "Q.TXT", kFileAccessRead, true), kInvalidFile);
   EXPECT_EQ(g_prompts, 1);
   ASSERT_EQ(f.host.boxes.size(), 1u);
-  EXPECT_EQ(f.Box(0), u8"SUB\\Q.TXT が open できません (TEST.SO4)");
+  EXPECT_EQ(f.Box(0), "SUB\\Q.TXT が open できません (TEST.SO4)");
   EXPECT_EQ(FileExists(f.e, "z.txt"), 1);
   EXPECT_EQ(ExistsOnDisk(f.e, "z.txt"), 0);
   EXPECT_EQ(ExistsInArchive(f.e, "c.txt"), 1);
@@ -91,13 +91,13 @@ TEST(StorageFiles, FailuresOfferRetryAndCancel) {
   f.host.QueueAnswer(kIdRetry);
   EXPECT_EQ(ReadName(f.e, "R.TXT"), "retry");
   ASSERT_EQ(f.host.boxes.size(), 1u);
-  EXPECT_EQ(f.Box(0), u8"R.TXT が open できません (TEST.SO4)");
+  EXPECT_EQ(f.Box(0), "R.TXT が open できません (TEST.SO4)");
   EXPECT_EQ(f.host.boxes[0].type, kBoxRetryCancel | kBoxIconWarning);
   // Read: Retry reads from the same place again; Cancel fails.
   f.files.read.fail = 1;
   f.host.QueueAnswer(kIdRetry);
   EXPECT_EQ(ReadName(f.e, "R.TXT", 1), "etry");
-  EXPECT_EQ(f.Box(1), u8"R.TXT が読み込めません (TEST.SO4)");
+  EXPECT_EQ(f.Box(1), "R.TXT が読み込めません (TEST.SO4)");
   f.files.read.fail = 1;
   EXPECT_EQ(ReadName(f.e, "R.TXT"), "<failed>");
   EXPECT_EQ(f.host.boxes.size(), 3u);
@@ -108,11 +108,11 @@ TEST(StorageFiles, FailuresOfferRetryAndCancel) {
   f.files.create.fail = 1;
   f.host.QueueAnswer(kIdRetry);
   EXPECT_EQ(WriteWholeFile(f.e, "W.DAT", "abc", 3, true), 1);
-  EXPECT_EQ(f.Box(3), u8"W.DAT が create できません (TEST.SO4)");
+  EXPECT_EQ(f.Box(3), "W.DAT が create できません (TEST.SO4)");
   f.files.write.fail = 1;
   f.host.QueueAnswer(kIdRetry);
   EXPECT_EQ(WriteWholeFile(f.e, "W.DAT", "defg", 4, true), 1);
-  EXPECT_EQ(f.Box(4), u8"W.DAT が書き込めません (TEST.SO4)");
+  EXPECT_EQ(f.Box(4), "W.DAT が書き込めません (TEST.SO4)");
   EXPECT_EQ(f.Get(f.save + "/W.DAT"), "defg");
   f.files.write.fail = 1;
   EXPECT_EQ(WriteWholeFile(f.e, "W.DAT", "hij", 3, true), 0);  // Cancel

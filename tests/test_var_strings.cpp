@@ -78,10 +78,10 @@ TEST(VarStrings, AppendAndCopyCounts) {
 TEST(VarStrings, DoubleByteCountsKeepCharactersWhole) {
   VarRun r;
   r.Prepare(
-      u8"text_mbncat 0, \"あいう\", 2\n"
-      "text_mbncat_v 1, 9, 0, 5\n"            // ends in a lead byte: cut
-      u8"text_mbncopy_r 2, 0, \"あい\", 4\n"  // two characters, two NULs
-      u8"text_mbncopy 3, 0, \"あいう\", 2\n"  // cut after two, no NUL
+      "text_mbncat 0, \"あいう\", 2\n"
+      "text_mbncat_v 1, 9, 0, 5\n"          // ends in a lead byte: cut
+      "text_mbncopy_r 2, 0, \"あい\", 4\n"  // two characters, two NULs
+      "text_mbncopy 3, 0, \"あいう\", 2\n"  // cut after two, no NUL
       "text_mblen_v v[1], 9, 0\n"
       "text_len_v v[2], 9, 0\n"
       "mb_char_bytes_v v[3], 9, 0, 2\n"

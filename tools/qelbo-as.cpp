@@ -11,17 +11,17 @@
 namespace {
 
 const char kUsage[] =
-    u8"usage: qelbo-as [-o OUT] [--raw] [--no-end] FILE.s4a\n"
-    u8"\n"
-    u8"Assembles so4 script source (UTF-8) into a compiled script. The output is\n"
-    u8"LZSS-packed, as the runtime loads scripts, unless --raw is given.\n"
-    u8"\n"
-    u8"  -o OUT     write to OUT (default: FILE with the extension .so4)\n"
-    u8"  --raw      write the plain instruction image, not packed\n"
-    u8"  --no-end   do not append the end_of_text instruction\n"
-    u8"  -h, --help show this help\n"
-    u8"\n"
-    u8"The language is described in docs/assembly.md.\n";
+    "usage: qelbo-as [-o OUT] [--raw] [--no-end] FILE.s4a\n"
+    "\n"
+    "Assembles so4 script source (UTF-8) into a compiled script. The output is\n"
+    "LZSS-packed, as the runtime loads scripts, unless --raw is given.\n"
+    "\n"
+    "  -o OUT     write to OUT (default: FILE with the extension .so4)\n"
+    "  --raw      write the plain instruction image, not packed\n"
+    "  --no-end   do not append the end_of_text instruction\n"
+    "  -h, --help show this help\n"
+    "\n"
+    "The language is described in docs/assembly.md.\n";
 
 std::string DefaultOutput(const std::string& in) {
   size_t slash = in.find_last_of('/');
@@ -47,17 +47,17 @@ int main(int argc, char** argv) {
       options.append_end = false;
     } else if (a == "-o") {
       if (++i >= argc) {
-        std::fputs(u8"qelbo-as: -o needs a file name\n", stderr);
+        std::fputs("qelbo-as: -o needs a file name\n", stderr);
         return 2;
       }
       out = argv[i];
     } else if (!a.empty() && a[0] == '-' && a != "-") {
-      std::fprintf(stderr, u8"qelbo-as: unknown option %s\n%s", a.c_str(), kUsage);
+      std::fprintf(stderr, "qelbo-as: unknown option %s\n%s", a.c_str(), kUsage);
       return 2;
     } else if (in.empty()) {
       in = a;
     } else {
-      std::fputs(u8"qelbo-as: only one source file is assembled at a time\n", stderr);
+      std::fputs("qelbo-as: only one source file is assembled at a time\n", stderr);
       return 2;
     }
   }
@@ -68,7 +68,7 @@ int main(int argc, char** argv) {
   std::vector<uint8_t> file;
   std::string why;
   if (!ReadHostFile(in, &file, &why)) {
-    std::fprintf(stderr, u8"qelbo-as: %s\n", why.c_str());
+    std::fprintf(stderr, "qelbo-as: %s\n", why.c_str());
     return 1;
   }
   std::string source(file.begin(), file.end());
@@ -81,7 +81,7 @@ int main(int argc, char** argv) {
   if (out.empty()) out = DefaultOutput(in);
   std::vector<uint8_t> bytes = raw ? image : LzssPack(image.data(), image.size());
   if (!WriteHostFile(out, bytes, &why)) {
-    std::fprintf(stderr, u8"qelbo-as: %s\n", why.c_str());
+    std::fprintf(stderr, "qelbo-as: %s\n", why.c_str());
     return 1;
   }
   return 0;

@@ -20,12 +20,13 @@ void Append(char* dst, size_t& len, const char* src) {
   dst[len] = 0;
 }
 
-int ShowBox(Engine& e, const char* text1, const char* text2, int type) {
+// name is code page 932 already, message UTF-8.
+int ShowBox(Engine& e, const char* name, const char* message, int type) {
   std::string buffer(kErrorTextBuffer, '\0');
   char* text = buffer.data();
   size_t len = 0;
-  Append(text, len, text1);
-  Append(text, len, text2);
+  Append(text, len, name);
+  Append(text, len, Utf8ToCp932(message).c_str());
   Append(text, len, " (");
   Append(text, len, e.script.calls.current_script_name);
   Append(text, len, ")");
@@ -47,9 +48,13 @@ int ShowBox(Engine& e, const char* text1, const char* text2, int type) {
 
 }  // namespace
 
-int ErrorBox(Engine& e, const char* text, int type) { return ShowBox(e, text, "", type); }
+int ErrorBox(Engine& e, const char* text, int type) { return ShowBox(e, "", text, type); }
 
-int ErrorBox2(Engine& e, const char* text1, const char* text2, int type) { return ShowBox(e, text1, text2, type); }
+int ErrorBox2(Engine& e, const char* name, const char* text, int type) { return ShowBox(e, name, text, type); }
+
+int SystemBox(Engine& e, const char* text, const char* caption, int type) {
+  return e.host->MessageBox(Utf8ToCp932(text), caption, type);
+}
 
 void FatalStop(Engine& e) {
   // A stop in the same instruction as an error box is the error's stop; the

@@ -234,7 +234,10 @@ bool ReadSettingSources(const GameLocation& game, Settings* out, std::string* wh
     }
     return true;
   }
-  for (int n = 1; n <= kSettingCount; ++n) Store(out, n, kBuiltinSettings[n - 1], std::strlen(kBuiltinSettings[n - 1]));
+  for (int n = 1; n <= kSettingCount; ++n) {
+    std::string s = Utf8ToCp932(kBuiltinSettings[n - 1]);
+    Store(out, n, s.data(), s.size());
+  }
   return true;
 }
 

@@ -11,6 +11,7 @@
 #include "graphics/window_table.h"
 #include "platform/files/file_system.h"
 #include "platform/logger.h"
+#include "platform/text_codec.h"
 #include "runtime/engine.h"
 #include "runtime/error_box.h"
 #include "runtime/geometry.h"
@@ -56,7 +57,7 @@ bool ReadSettings(Engine& e) {
   r.game.source = !r.game.cfg_path.empty() ? "cfg" : !r.game.exe_path.empty() ? "exe" : "builtin";
   std::memcpy(e.script.calls.current_script_name, r.settings.value[6], kScriptNameBuffer);
   LogWrite(e.log, LogLevel::kInfo, "start-up: settings from %s, caption \"%s\"", r.game.source.c_str(),
-           r.settings.value[1]);
+           Cp932ToUtf8(r.settings.value[1]).c_str());
   return true;
 }
 
@@ -206,8 +207,7 @@ bool SelectSurfaces(Engine& e) {
 
 bool EngineTimer(Engine& e) {
   while (!e.host->SetTimer(kEngineTimerId, kEngineTimerPeriod)) {
-    int a =
-        e.host->MessageBox("タイマーが使用できません", e.runtime.settings.value[1], kBoxRetryCancel | kBoxIconWarning);
+    int a = SystemBox(e, "タイマーが使用できません", e.runtime.settings.value[1], kBoxRetryCancel | kBoxIconWarning);
     if (a != kIdRetry) return Fail(e, "timer", "no timer");
   }
   return true;
@@ -273,7 +273,7 @@ void EngineReset(Engine& e) {
 int WinMain(Engine& e, HostClient& client) {
   e.script.calls.current_script_name[0] = 0;
   if (!InitPre(e)) {
-    e.host->MessageBox("初期化に失敗しました(InitPre)", "qelbo", kBoxOk | kBoxIconWarning);
+    SystemBox(e, "初期化に失敗しました(InitPre)", "qelbo", kBoxOk | kBoxIconWarning);
     Shutdown(e);
     return kStartFailed;
   }
@@ -287,7 +287,7 @@ int WinMain(Engine& e, HostClient& client) {
   e.runtime.window.stored_h = w.surface_h;
   e.host->ShowMainWindow();
   if (!InitNext(e)) {
-    e.host->MessageBox("初期化に失敗しました(InitNext)", e.runtime.settings.value[1], kBoxOk | kBoxIconWarning);
+    SystemBox(e, "初期化に失敗しました(InitNext)", e.runtime.settings.value[1], kBoxOk | kBoxIconWarning);
     Shutdown(e);
     return kStartFailed;
   }

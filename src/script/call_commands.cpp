@@ -64,14 +64,12 @@ Flow CmdGosubText(Engine& e) {
   NoteCaller(e);
   CallState& c = e.script.calls;
   if (c.level + 1 >= kGosubLevels) {
-    std::string text = std::string(name) + " を呼び出しましたが gosub text の stack が足りません";
-    return ScriptFault(e, text.c_str());
+    return ScriptFault2(e, name, " を呼び出しましたが gosub text の stack が足りません");
   }
   ExpandString(e, c.gosub_name, kScriptNameBuffer, name, kExpandFileName);
   TextRef t = LoadScriptText(e, c.gosub_name);
   if (!t) {
-    std::string text = std::string(c.gosub_name) + "(so4 file) を _gosub_text しようとしましたが読み込めません";
-    return ScriptFault(e, text.c_str());
+    return ScriptFault2(e, c.gosub_name, "(so4 file) を _gosub_text しようとしましたが読み込めません");
   }
   EnterText(e, std::move(t), 0);
   return Flow::kNext;
@@ -256,8 +254,7 @@ Flow CmdLoadLib(Engine& e) {
   ExpandString(e, c.lib_name, kScriptNameBuffer, name, kExpandFileName);
   TextRef t = LoadScriptText(e, c.lib_name);
   if (!t) {
-    std::string text = std::string(c.lib_name) + " がライブラリーとして読み込めません";
-    return ScriptFault(e, text.c_str());
+    return ScriptFault2(e, c.lib_name, " がライブラリーとして読み込めません");
   }
   c.lib[n] = std::move(t);
   return Flow::kNext;

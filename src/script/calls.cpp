@@ -1,7 +1,6 @@
 #include "script/calls.h"
 
 #include <cstring>
-#include <string>
 
 #include "platform/host.h"
 #include "runtime/engine.h"
@@ -72,8 +71,7 @@ bool LoadMainScript(Engine& e) {
   TextRef t = LoadScriptText(e, c.current_script_name);
   if (!t) {
     SetCurrentText(e.script.exec, nullptr, 0);
-    std::string text = std::string(c.current_script_name) + "(so4 file) が読み込めません";
-    ScriptFault(e, text.c_str());
+    ScriptFault2(e, c.current_script_name, "(so4 file) が読み込めません");
     return false;
   }
   c.gosub[0].text = t;

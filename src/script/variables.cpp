@@ -4,6 +4,7 @@
 
 #include "platform/host.h"
 #include "runtime/engine.h"
+#include "runtime/error_box.h"
 
 namespace {
 
@@ -44,7 +45,7 @@ int AllocateVarTable(Engine& e, int32_t saved, int32_t extra) {
   int64_t count = 2000 + int64_t{v.saved_count} + v.extra_count;
   while (!TryAllocate(v, count)) {
     int answer =
-        e.host->MessageBox("メモリーが確保できません", e.runtime.settings.value[1], kBoxRetryCancel | kBoxIconWarning);
+        SystemBox(e, "メモリーが確保できません", e.runtime.settings.value[1], kBoxRetryCancel | kBoxIconWarning);
     if (answer != kIdRetry) return 0;
   }
   StoreVarDefaults(v);

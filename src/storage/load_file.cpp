@@ -4,6 +4,8 @@
 #include <new>
 
 #include "platform/host.h"
+#include "platform/logger.h"
+#include "platform/text_codec.h"
 #include "runtime/engine.h"
 #include "runtime/error_box.h"
 #include "storage/file_access.h"
@@ -58,7 +60,7 @@ Step LoadOnce(Engine& e, const char* name, std::vector<uint8_t>& slot, int mode)
   bool sane = ReadLzssHeader(packed.data(), packed.size(), &h) && h.packed_length <= size - kLzssHeaderSize &&
               h.unpacked_length <= LzssMaxUnpackedLength(h.packed_length) && h.unpacked_length <= kMaxUnpacked;
   if (!sane) {
-    LogWrite(e.log, LogLevel::kWarn, "load: %s has a damaged LZSS header", name);
+    LogWrite(e.log, LogLevel::kWarn, "load: %s has a damaged LZSS header", Cp932ToUtf8(name).c_str());
     return ErrorBox2(e, name, " が読み込めません", kWarnRetry) == kIdRetry ? Step::kRetry : Step::kFailed;
   }
   std::vector<uint8_t> out;
@@ -66,7 +68,7 @@ Step LoadOnce(Engine& e, const char* name, std::vector<uint8_t>& slot, int mode)
     if (ErrorBox2(e, name, " の memory が確保できません", kWarnRetry) != kIdRetry) return Step::kFailed;
   }
   if (LzssDecode(packed.data(), packed.size(), out.data(), out.size()) != LzssStatus::kOk) {
-    LogWrite(e.log, LogLevel::kWarn, "load: %s: packed stream ends early", name);
+    LogWrite(e.log, LogLevel::kWarn, "load: %s: packed stream ends early", Cp932ToUtf8(name).c_str());
     return ErrorBox2(e, name, " が読み込めません", kWarnRetry) == kIdRetry ? Step::kRetry : Step::kFailed;
   }
   slot = std::move(out);

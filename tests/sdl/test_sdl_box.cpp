@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/text_codec.h"
 #include "sdl/sdl_fixture.h"
 
 // Keys pressed before the box are what answers it: Return takes the focused
@@ -29,7 +30,8 @@ TEST_F(SdlHostTest, BoxIsAnsweredByKeys) {
   };
   for (const Case& c : cases) {
     for (SDL_Scancode k : c.keys) PushKey(k);
-    EXPECT_EQ(host->MessageBox("ファイルが見つかりません", "ゲーム", c.type), c.answer) << "type " << c.type;
+    EXPECT_EQ(host->MessageBox(Utf8ToCp932("ファイルが見つかりません"), Utf8ToCp932("ゲーム"), c.type), c.answer)
+        << "type " << c.type;
   }
 }
 
@@ -37,9 +39,11 @@ TEST_F(SdlHostTest, HeldKeyDoesNotAnswerAndTheBoxIsLogged) {
   ASSERT_TRUE(OpenWindow());
   PushKey(SDL_SCANCODE_RETURN, true, true);  // auto-repeat of a key held before
   PushKey(SDL_SCANCODE_ESCAPE);
-  EXPECT_EQ(host->MessageBox("未定義命令です (INIT.SO4)", "テスト", kBoxRetryCancel | kBoxIconWarning), kIdCancel);
-  EXPECT_NE(log.last.find(u8"caption \"テスト\""), std::string::npos) << log.last;
-  EXPECT_NE(log.last.find(u8"text \"未定義命令です (INIT.SO4)\""), std::string::npos) << log.last;
+  EXPECT_EQ(host->MessageBox(Utf8ToCp932("未定義命令です (INIT.SO4)"), Utf8ToCp932("テスト"),
+                             kBoxRetryCancel | kBoxIconWarning),
+            kIdCancel);
+  EXPECT_NE(log.last.find("caption \"テスト\""), std::string::npos) << log.last;
+  EXPECT_NE(log.last.find("text \"未定義命令です (INIT.SO4)\""), std::string::npos) << log.last;
   EXPECT_NE(log.last.find("buttons Retry/Cancel answer cancel"), std::string::npos) << log.last;
 }
 
@@ -58,7 +62,7 @@ TEST_F(SdlHostTest, TicksKeepArrivingDuringABoxAndOneAnswersIt) {
       return;
     }
     in_box = 1;
-    answer = host->MessageBox("セーブしますか？", "ゲーム", kBoxYesNo | kBoxIconQuestion);
+    answer = host->MessageBox(Utf8ToCp932("セーブしますか？"), Utf8ToCp932("ゲーム"), kBoxYesNo | kBoxIconQuestion);
     in_box = 0;
     host->PostQuit(answer);
   });
@@ -75,7 +79,8 @@ TEST_F(SdlHostTest, BoxWithoutMainWindowUsesAWindowOfItsOwn) {
   key.key.state = SDL_PRESSED;
   key.key.keysym.scancode = SDL_SCANCODE_RETURN;
   SDL_PushEvent(&key);
-  EXPECT_EQ(host->MessageBox("初期化に失敗しました", "ゲーム", kBoxOk | kBoxIconWarning), kIdOk);
+  EXPECT_EQ(host->MessageBox(Utf8ToCp932("初期化に失敗しました"), Utf8ToCp932("ゲーム"), kBoxOk | kBoxIconWarning),
+            kIdOk);
   EXPECT_FALSE(host->HasMainWindow());
   // The box window is gone: a second box still works.
   key.key.keysym.scancode = SDL_SCANCODE_ESCAPE;
@@ -132,7 +137,7 @@ TEST_F(SdlHostTest, BoxButtonsAnswerClicks) {
       return;
     }
     in_box = true;
-    host->PostQuit(host->MessageBox("続けますか", "ゲーム", kBoxOkCancel));
+    host->PostQuit(host->MessageBox(Utf8ToCp932("続けますか"), Utf8ToCp932("ゲーム"), kBoxOkCancel));
     in_box = false;
   });
   EXPECT_EQ(host->RunMessageLoop(client), kIdCancel);

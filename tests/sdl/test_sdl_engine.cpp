@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/text_codec.h"
 #include "runtime/engine.h"
 #include "runtime/engine_step.h"
 #include "runtime/error_box.h"
@@ -17,7 +18,7 @@ TEST_F(SdlHostTest, ErrorBoxHaltsTheEngineAndFatalStopEndsTheLoop) {
   Engine& e = *owned_engine;
   e.host = host;
   e.log.stderr_level = LogLevel::kOff;
-  std::strcpy(e.runtime.settings.value[1], "ゲーム");
+  std::strcpy(e.runtime.settings.value[1], Utf8ToCp932("ゲーム").c_str());
   std::strcpy(e.script.calls.current_script_name, "INIT.SO4");
   ASSERT_TRUE(host->CreateMainWindow(e.runtime.settings.value[1], 640, 480));
   host->ShowMainWindow();
@@ -47,5 +48,5 @@ TEST_F(SdlHostTest, ErrorBoxHaltsTheEngineAndFatalStopEndsTheLoop) {
   EXPECT_EQ(e.runtime.shutdown_count, 1);
   EXPECT_EQ(host->main_window(), nullptr);
   EXPECT_EQ(host->box_answers(), (std::vector<int>{kIdCancel}));
-  EXPECT_NE(log.last.find(u8"text \"ファイルが見つかりません (INIT.SO4)\""), std::string::npos) << log.last;
+  EXPECT_NE(log.last.find("text \"ファイルが見つかりません (INIT.SO4)\""), std::string::npos) << log.last;
 }

@@ -9,10 +9,10 @@
 #include "sdl/sdl_fixture.h"
 
 TEST_F(SdlHostTest, WindowCaptionIsUtf8OfTheCp932Caption) {
-  ASSERT_TRUE(host->CreateMainWindow("恋の物語 ～第二章～", 640, 480));
+  ASSERT_TRUE(host->CreateMainWindow(Utf8ToCp932("恋の物語 ～第二章～"), 640, 480));
   EXPECT_TRUE(host->HasMainWindow());
   ASSERT_NE(host->main_window(), nullptr);
-  EXPECT_STREQ(SDL_GetWindowTitle(host->main_window()), u8"恋の物語 ～第二章～");
+  EXPECT_STREQ(SDL_GetWindowTitle(host->main_window()), "恋の物語 ～第二章～");
   int w = 0, h = 0;
   host->GetClientSize(&w, &h);
   EXPECT_EQ(w, 640);

@@ -17,10 +17,10 @@ struct ButtonInfo {
 };
 
 constexpr ButtonInfo kButtons[] = {
-    {kIdOk, u8"OK", SDL_SCANCODE_UNKNOWN},    {kIdCancel, u8"キャンセル", SDL_SCANCODE_UNKNOWN},
-    {kIdAbort, u8"中止(A)", SDL_SCANCODE_A},  {kIdRetry, u8"再試行(R)", SDL_SCANCODE_R},
-    {kIdIgnore, u8"無視(I)", SDL_SCANCODE_I}, {kIdYes, u8"はい(Y)", SDL_SCANCODE_Y},
-    {kIdNo, u8"いいえ(N)", SDL_SCANCODE_N},
+    {kIdOk, "OK", SDL_SCANCODE_UNKNOWN},    {kIdCancel, "キャンセル", SDL_SCANCODE_UNKNOWN},
+    {kIdAbort, "中止(A)", SDL_SCANCODE_A},  {kIdRetry, "再試行(R)", SDL_SCANCODE_R},
+    {kIdIgnore, "無視(I)", SDL_SCANCODE_I}, {kIdYes, "はい(Y)", SDL_SCANCODE_Y},
+    {kIdNo, "いいえ(N)", SDL_SCANCODE_N},
 };
 
 const ButtonInfo& InfoOf(int result) {
