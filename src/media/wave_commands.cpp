@@ -42,7 +42,7 @@ void ReleaseSlot(Engine& e, int slot) {
 // the box the script's author sees.
 Flow Refuse(Engine& e, const char* name, const std::string& why) {
   LogWrite(e.log, LogLevel::kWarn, "load_wav: %s: %s", Cp932ToUtf8(name).c_str(), why.c_str());
-  ErrorBox2(e, "wav file が読み込めません: ", name, kBoxOk | kBoxIconWarning);
+  ErrorBox2(e, name, ": wav file が読み込めません", kBoxOk | kBoxIconWarning);
   return Stop(e);
 }
 
