@@ -482,8 +482,12 @@ TEST(JpegDecode, HostileTablesDoNotOverflow) {
   std::string bits;
   std::mt19937 rng(3);
   for (int block = 0; block < 6; ++block) {
-    bits += "0" + std::string(rng() % 2 ? "11111111111" : "00000000000");
-    for (int k = 1; k < 64; ++k) bits += "00" + std::string(rng() % 2 ? "111111111111111" : "000000000000000");
+    bits += '0';
+    bits += rng() % 2 ? "11111111111" : "00000000000";
+    for (int k = 1; k < 64; ++k) {
+      bits += "00";
+      bits += rng() % 2 ? "111111111111111" : "000000000000000";
+    }
   }
   j.Bits(bits);
   j.Eoi();
