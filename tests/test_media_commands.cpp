@@ -191,7 +191,7 @@ TEST(MediaCd, DriveDialogListsTheConfiguredDrives) {
   auto items = CdDriveDialogItems(f.e);
   ASSERT_EQ(items.size(), 27u);
   // UTF-8 strings out of the assertion macros, which quote their arguments.
-  const std::string automatic = u8"自动设置(由OS设置)", fixed = u8"C:硬盘", absent = u8"A:不存在的驱动器";
+  const std::string automatic = "自动设置(由OS设置)", fixed = "C:硬盘", absent = "A:不存在的驱动器";
   EXPECT_EQ(items[0], automatic);
   EXPECT_EQ(items[3], fixed);
   EXPECT_EQ(items[17], "Q:CD-ROM");

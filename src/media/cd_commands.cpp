@@ -296,15 +296,15 @@ Flow CmdSetCddaDrive(Engine& e) {
 }
 
 std::vector<std::string> CdDriveDialogItems(const Engine& e) {
-  std::vector<std::string> items = {u8"自动设置(由OS设置)"};
+  std::vector<std::string> items = {"自动设置(由OS设置)"};
   for (int d = 0; d < 26; ++d) {
     std::string item = std::string(1, static_cast<char>('A' + d)) + ":";
     if ('A' + d == e.storage.game_drive)
-      item += u8"硬盘";
+      item += "硬盘";
     else if (!e.storage.drive_dir[d].empty())
       item += "CD-ROM";
     else
-      item += u8"不存在的驱动器";
+      item += "不存在的驱动器";
     items.push_back(item);
   }
   return items;
