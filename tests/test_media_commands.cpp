@@ -190,12 +190,10 @@ TEST(MediaCd, DriveDialogListsTheConfiguredDrives) {
   f.e.storage.drive_dir[16] = "/tmp";
   auto items = CdDriveDialogItems(f.e);
   ASSERT_EQ(items.size(), 27u);
-  // UTF-8 strings out of the assertion macros, which quote their arguments.
-  const std::string automatic = "自动设置(由OS设置)", fixed = "C:硬盘", absent = "A:不存在的驱动器";
-  EXPECT_EQ(items[0], automatic);
-  EXPECT_EQ(items[3], fixed);
+  EXPECT_EQ(items[0], "自动设置(由OS设置)");
+  EXPECT_EQ(items[3], "C:硬盘");
   EXPECT_EQ(items[17], "Q:CD-ROM");
-  EXPECT_EQ(items[1], absent);
+  EXPECT_EQ(items[1], "A:不存在的驱动器");
 }
 
 TEST(MediaVolume, MixerLibraryValuesAndErrors) {

@@ -26,7 +26,7 @@ void StopWave(Engine& e);
 void StopMidi(Engine& e);
 int32_t CdStop(Engine& e);
 
-// The entries of the CD drive dialog, in UTF-8 as dialogs take them: the
+// The entries of the CD drive dialog (UTF-8, as dialogs take them): the
 // automatic choice, then every drive letter with what it is here (the
 // game's drive a hard disk, a mapped directory a CD-ROM, the rest absent).
 // Entry n + 1 is drive n.
