@@ -79,11 +79,17 @@ LzssStatus LzssDecode(const uint8_t* member, size_t member_len, uint8_t* out, si
     if (out_len > 0) std::memset(out, 0, out_len);
     return LzssStatus::kTruncated;
   }
-  if (out_len == 0) return LzssStatus::kOk;
-
-  const uint8_t* in = member + kLzssHeaderSize;
   size_t in_len = member_len - kLzssHeaderSize;
   if (h.packed_length < in_len) in_len = h.packed_length;
+  size_t o = 0;
+  LzssStatus st = LzssDecodeStream(member + kLzssHeaderSize, in_len, out, out_len, &o);
+  if (o < out_len) std::memset(out + o, 0, out_len - o);
+  return st;
+}
+
+LzssStatus LzssDecodeStream(const uint8_t* in, size_t in_len, uint8_t* out, size_t out_len, size_t* produced) {
+  if (produced) *produced = 0;
+  if (out_len == 0) return LzssStatus::kOk;
 
   uint8_t ring[kLzssRingSize];
   FillLzssRing(ring);
@@ -156,7 +162,6 @@ LzssStatus LzssDecode(const uint8_t* member, size_t member_len, uint8_t* out, si
       o += n;
     }
   }
-  if (o >= out_len) return LzssStatus::kOk;
-  std::memset(out + o, 0, out_len - o);
-  return LzssStatus::kTruncated;
+  if (produced) *produced = o;
+  return o >= out_len ? LzssStatus::kOk : LzssStatus::kTruncated;
 }

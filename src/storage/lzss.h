@@ -29,6 +29,11 @@ void FillLzssRing(uint8_t ring[kLzssRingSize]);
 // result is kTruncated.
 LzssStatus LzssDecode(const uint8_t* member, size_t member_len, uint8_t* out, size_t out_len);
 
+// Decodes a bare stream (no header) of in_len bytes into out. Stops where
+// the stream ends; *produced (optional) receives the bytes written, and the
+// rest of the output is left untouched.
+LzssStatus LzssDecodeStream(const uint8_t* in, size_t in_len, uint8_t* out, size_t out_len, size_t* produced);
+
 // True when the first word equals the length minus 8: the test by which a
 // loader recognises a packed file.
 bool IsLzssMember(const uint8_t* data, size_t len);
