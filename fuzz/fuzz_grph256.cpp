@@ -4,6 +4,12 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FuzzPicture f(data, size, 8);
+  // Decoding costs width x visible rows whatever the stream holds: keep the
+  // sizes small so that every input runs quickly; the stream stays free.
+  if (f.file.size() > 12) {
+    f.file[10] &= 0x03;  // width below 1024
+    f.file[12] = 0;      // height below 256
+  }
   GrphHeader h;
   if (!ReadGrph256Header(f.file, &h)) return 0;
   int32_t operand = (f.key_byte & 3) == 0 ? -2 : (f.key_byte & 3) == 1 ? -1 : f.key_byte;
