@@ -147,6 +147,18 @@ struct UserGlyphs {
   bool flag = false;                 // UserGlyphFlag
 };
 
+// The picture loads: the load state that loadgrph copies into variables
+// (the readers move x and y and set the size), and the expanded names the
+// file monitor shows as filename_load_grph24b, _load_grph256, _load_grph16.
+constexpr int kPictureNameBuffer = 260;
+struct PictureLoadState {
+  int32_t x = 0, y = 0;
+  int32_t width = 0, height = 0;
+  char name_grph24b[kPictureNameBuffer] = {};
+  char name_grph256[kPictureNameBuffer] = {};
+  char name_grph16[kPictureNameBuffer] = {};
+};
+
 struct GraphicsState {
   SubWin windows[kWindowCount];
   uint32_t next_id = 2;  // 1 is the main window
@@ -164,6 +176,7 @@ struct GraphicsState {
   UserGlyphs glyphs;
   PaletteState palette;
   BlitState blit;
+  PictureLoadState pictures;
   Compositor screen;
   Flow (*engine_tick)(Engine&) = nullptr;  // before each transition step; anything but kNext ends the step
 };

@@ -29,6 +29,7 @@ constexpr CommandGroup kGroups[] = {
     {"window", WindowCommandBindings},
     {"palette", PaletteCommandBindings},
     {"blit", BlitCommandBindings},
+    {"pictures", PictureCommandBindings},
     {"media", MediaCommandBindings},
 };
 

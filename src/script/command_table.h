@@ -53,6 +53,7 @@ std::span<const CommandBinding> SaveCommandBindings();           // save games a
 std::span<const CommandBinding> WindowCommandBindings();         // display windows and surfaces
 std::span<const CommandBinding> PaletteCommandBindings();        // palettes
 std::span<const CommandBinding> BlitCommandBindings();           // blit family
+std::span<const CommandBinding> PictureCommandBindings();        // picture loads
 std::span<const CommandBinding> MediaCommandBindings();          // sound slots, MIDI, CD audio, the mixer library
 
 struct CommandGroup {
