@@ -14,22 +14,25 @@ struct Engine;
 // draws into window `win` at the load state's position. True when drawn or
 // handled (a rejected PT1 version is handled), false after a failure that
 // stops the program.
-bool LoadPicture(Engine& e, const char* name, int win, int32_t key, int32_t placement, int32_t channel_mode);
+[[nodiscard]] bool LoadPicture(Engine& e, const char* name, int win, int32_t key, int32_t placement,
+                               int32_t channel_mode);
 
 // Draws an uncompressed 1-, 4-, 8- or 24-bit bitmap (information header with
 // its colour table, and the rows) into a 24-bit window at (x, y); width and
 // height receive the bitmap's full size. False after its message.
-bool DrawDibToSurface(Engine& e, const char* name, std::span<const uint8_t> info, std::span<const uint8_t> bits,
-                      int win, int32_t key, int32_t x, int32_t y, int32_t* width, int32_t* height);
+[[nodiscard]] bool DrawDibToSurface(Engine& e, const char* name, std::span<const uint8_t> info,
+                                    std::span<const uint8_t> bits, int win, int32_t key, int32_t x, int32_t y,
+                                    int32_t* width, int32_t* height);
 
 // The rectangle to the screen when the window is a real window.
 void PaintRect(Engine& e, int win, int32_t x, int32_t y, int32_t w, int32_t h);
 
 // The other sources of loadgrph; each draws through DrawDibToSurface and
 // reports its own failures.
-bool LoadJpeg(Engine& e, const char* name, int win, int32_t key, int32_t x, int32_t y, int32_t* width, int32_t* height);
-bool LoadViaPlugin(Engine& e, const char* name, int win, int32_t key, int32_t placement, int32_t x, int32_t y,
-                   int32_t* width, int32_t* height);
+[[nodiscard]] bool LoadJpeg(Engine& e, const char* name, int win, int32_t key, int32_t x, int32_t y, int32_t* width,
+                            int32_t* height);
+[[nodiscard]] bool LoadViaPlugin(Engine& e, const char* name, int win, int32_t key, int32_t placement, int32_t x,
+                                 int32_t y, int32_t* width, int32_t* height);
 
 enum class Picture8Kind { kGrph256, kGrph16 };
 
@@ -51,4 +54,4 @@ struct Picture8Load {
 // The work of load_grph256, load_grph256_offset and load_grph16 on an
 // expanded name. False after a failure that stops the program (or a script
 // fault of the palette variables).
-bool LoadPicture8(Engine& e, const char* name, const Picture8Load& a);
+[[nodiscard]] bool LoadPicture8(Engine& e, const char* name, const Picture8Load& a);
