@@ -30,7 +30,7 @@ TEST(ErrorBox, TextsReachTheHostAsCp932Bytes) {
   const char kScript[] = "\x83\x65\x83\x58\x83\x67.SO4";  // テスト.SO4
   const char kName[] = "\x95\x5c.BMP";                    // 表.BMP, trail byte 0x5C
   const char kCantRead[] = " \x82\xaa\x93\xc7\x82\xdd\x8d\x9e\x82\xdf\x82\xdc\x82\xb9\x82\xf1";  // " が読み込めません"
-  std::strcpy(t.e.runtime.settings.value[1], kGame);
+  t.e.runtime.settings.caption = kGame;
   std::strcpy(t.e.script.calls.current_script_name, kScript);
 
   EXPECT_EQ(ErrorBox(t.e, "SocStack が overflow しました", kBoxOk | kBoxIconWarning), kIdOk);
@@ -55,7 +55,7 @@ TEST(ErrorBox, TextsReachTheHostAsCp932Bytes) {
   EXPECT_EQ(t.e.runtime.last_error, "テスト.SO4(so4 file) が読み込めません (テスト.SO4)");
 
   // A built-in setting is a text of the game, in code page 932 too.
-  Settings builtin;
+  SettingTexts builtin;
   std::string why;
   ASSERT_TRUE(ReadSettingSources(GameLocation{}, &builtin, &why)) << why;
   EXPECT_STREQ(builtin.value[17],

@@ -319,7 +319,7 @@ TEST(EventsInput, AboutBoxShowsTheVersionLineThenWaitsForRelease) {
   Engine& e = r.e;
   e.storage.game_dir = g.dir;
   InitDataDirs(e);
-  std::strcpy(e.runtime.settings.value[12], "GAME.VER");
+  e.runtime.settings.version_file = "GAME.VER";
   MainWndProc(e, Ev(HostEventKind::kCommand, 0xFFFF));
   ASSERT_EQ(r.BoxCount(), 1u);
   EXPECT_EQ(r.BoxText(0), "Version 1.25");

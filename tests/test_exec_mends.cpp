@@ -127,7 +127,7 @@ TEST(ExecMends, VarTableAllocation) {
   {
     // A table no machine should give: Retry asks again, Cancel fails.
     TestEngine t;
-    std::snprintf(t.e.runtime.settings.value[1], kSettingBuffer, "GAME");
+    t.e.runtime.settings.caption = "GAME";
     t.host.QueueAnswer(kIdRetry);
     EXPECT_EQ(AllocateVarTable(t.e, INT32_MAX, INT32_MAX), 0);
     ASSERT_EQ(t.host.boxes.size(), 2u);

@@ -16,7 +16,7 @@ struct GeneralRun : ScriptRun {
   bool Start(std::string_view source) {
     if (!Load(source)) return false;
     RegisterRunModes(e);
-    std::strcpy(e.runtime.settings.value[1], "qelbo test");
+    e.runtime.settings.caption = "qelbo test";
     InitWindowTable(e);
     InitPalette(e);
     ResetBlitState(e);

@@ -36,7 +36,7 @@ TEST(SettingsCfg, LineOrderAndStarReplacement) {
   std::string why;
   ASSERT_TRUE(LocateGame(g.dir, "", &loc, &why)) << why;
   EXPECT_EQ(loc.base_name, "MOLPE");
-  Settings s;
+  SettingTexts s;
   ASSERT_TRUE(ReadSettingSources(loc, &s, &why)) << why;
   TrimSettings(&s, loc.base_name);
   EXPECT_STREQ(s.value[1], "MOLPE caption");
@@ -45,11 +45,19 @@ TEST(SettingsCfg, LineOrderAndStarReplacement) {
   EXPECT_STREQ(s.value[18], "TAGFILE");
   EXPECT_STREQ(s.value[9], "2:\\X\\Path");
   EXPECT_STREQ(s.value[17], "label");
-  EXPECT_TRUE(ValidateSettings(s, &why)) << why;
+  GameSettings gs;
+  ASSERT_TRUE(ParseSettings(s, &gs, &why)) << why;
+  EXPECT_EQ(gs.caption, "MOLPE caption");
+  EXPECT_EQ(gs.archive_tag, "TAGFILE");
+  EXPECT_EQ(gs.install_key, "2:\\X\\Path");
+  EXPECT_EQ(gs.cdrom_label, "label");
+  EXPECT_EQ(gs.surface_width, 640);
+  EXPECT_EQ(gs.saved_vars, 1000);
+  EXPECT_EQ(gs.glyph_height, 960);
 }
 
 TEST(SettingsCfg, StarsInsideDoubleByteCharactersStayAndCutsKeepCharactersWhole) {
-  Settings s;
+  SettingTexts s;
   // 0x81 0x2A is one double-byte character whose trail byte is '*'.
   std::strcpy(s.value[1], "\x81*x*");
   std::string long_name(300, 'N');
@@ -59,14 +67,19 @@ TEST(SettingsCfg, StarsInsideDoubleByteCharactersStayAndCutsKeepCharactersWhole)
   EXPECT_EQ(std::strlen(s.value[2]), 255u);  // bounded by its 256-byte buffer
 }
 
-TEST(SettingsCfg, EmptyTestLooksForAControlCharacter) {
-  Settings s;
+TEST(SettingsCfg, NamesEndAtAControlCharacterOnly) {
+  SettingTexts s;
+  for (int n = 1; n <= 18; ++n) std::strcpy(s.value[n], ShippedSetting(n));
   std::strcpy(s.value[7], "\x83\x51.DAT");  // starts with a double-byte character
   s.value[8][0] = 0;
   s.value[18][0] = '\r';
-  EXPECT_FALSE(SettingEmpty(s, 7));
-  EXPECT_TRUE(SettingEmpty(s, 8));
-  EXPECT_TRUE(SettingEmpty(s, 18));
+  TrimSettings(&s, "MOLPE");
+  GameSettings gs;
+  std::string why;
+  ASSERT_TRUE(ParseSettings(s, &gs, &why)) << why;
+  EXPECT_EQ(gs.archive_data, "\x83\x51.DAT");
+  EXPECT_EQ(gs.archive_list, "");
+  EXPECT_EQ(gs.archive_tag, "");
 }
 
 TEST(SettingsCfg, NumericChecks) {
@@ -74,14 +87,17 @@ TEST(SettingsCfg, NumericChecks) {
     int n;
     const char* value;
     bool ok;
-  } cases[] = {{2, "640", true}, {2, "0", false},      {3, "abc", false},      {4, "-1", false},
-               {5, "0", true},   {10, "99999", false}, {4, "99999999", false}, {14, "1", true}};
+  } cases[] = {
+      {2, "640", true},     {2, "0", false},        {3, "abc", false}, {4, "-1", false},      {5, "0", true},
+      {10, "99999", false}, {4, "99999999", false}, {14, "1", true},   {5, "16770000", false}};  // 4 and 5 together ask
+                                                                                                 // too much
   for (const Case& c : cases) {
-    Settings s;
-    for (int n = 1; n <= 18; ++n) std::strcpy(s.value[n], kBuiltinSettings[n - 1]);
+    SettingTexts s;
+    for (int n = 1; n <= 18; ++n) std::strcpy(s.value[n], ShippedSetting(n));
     std::strcpy(s.value[c.n], c.value);
     std::string why;
-    EXPECT_EQ(ValidateSettings(s, &why), c.ok) << c.n << "=" << c.value << ": " << why;
+    GameSettings gs;
+    EXPECT_EQ(ParseSettings(s, &gs, &why), c.ok) << c.n << "=" << c.value << ": " << why;
   }
 }
 
@@ -91,8 +107,8 @@ TEST(SettingsExe, ReadFromTheGamesStringTable) {
   ASSERT_TRUE(g.Script("INIT.SO4", "label v[1] = 1\n"));
   std::string caption, version;
   int status = g.Run({}, [&](Engine& e, Host&) {
-    caption = e.runtime.settings.value[1];
-    version = e.runtime.settings.value[12];
+    caption = e.runtime.settings.caption;
+    version = e.runtime.settings.version_file;
     EXPECT_EQ(e.runtime.game.source, "exe");
     EXPECT_EQ(e.runtime.window.surface_w, 320);
   });
@@ -150,7 +166,7 @@ TEST(SettingsBuiltin, UsedWithoutCfgOrExecutable) {
   TestGame g;
   ASSERT_TRUE(g.Script("INIT.SO4", "label v[1] = 1\n"));
   std::string caption;
-  EXPECT_EQ(g.Run({}, [&](Engine& e, Host&) { caption = e.runtime.settings.value[1]; }), kExitEnded);
+  EXPECT_EQ(g.Run({}, [&](Engine& e, Host&) { caption = e.runtime.settings.caption; }), kExitEnded);
   EXPECT_EQ(caption, "MOLPE");
 }
 

@@ -26,12 +26,6 @@ std::string Member(Engine& e, const char* name) {
   return std::string(slot.begin(), slot.end());
 }
 
-void SetListSettings(Engine& e, const char* data, const char* list, const char* tag) {
-  std::strcpy(e.runtime.settings.value[7], data);
-  std::strcpy(e.runtime.settings.value[8], list);
-  std::strcpy(e.runtime.settings.value[18], tag);
-}
-
 TEST(StorageArchive, ListFormOpensAtStartWithOrWithoutTags) {
   StorageFixture f;
   ArchiveListImages img;
@@ -40,21 +34,18 @@ TEST(StorageArchive, ListFormOpensAtStartWithOrWithoutTags) {
   f.Put(f.game + "/molpe.dat", img.data);
   f.Put(f.game + "/MOLPE.LST", img.list);
   f.Put(f.game + "/MOLPE.TAG", img.tags);
-  SetListSettings(f.e, "MOLPE.DAT", "MOLPE.LST", "MOLPE.TAG");
-  ASSERT_EQ(OpenArchiveAtStart(f.e, "GAME.EXE"), 1);
+  ASSERT_EQ(OpenArchiveAtStart(f.e, "GAME.EXE", "MOLPE.DAT", "MOLPE.LST", "MOLPE.TAG"), 1);
   EXPECT_EQ(Member(f.e, "init.so4"), "init script");
   EXPECT_EQ(Member(f.e, "BG01.BMP"), "picture");
   ASSERT_EQ(f.e.storage.archive.index.tags.size(), 2u);
   EXPECT_EQ(f.e.storage.archive.index.tags[0].date, 0x2a21);
-  // Setting 18 empty (it starts with a control character): no tag table.
-  SetListSettings(f.e, "MOLPE.DAT", "MOLPE.LST", "\x01");
-  ASSERT_EQ(OpenArchiveAtStart(f.e, "GAME.EXE"), 1);
+  // A tag name that starts with a control character names none: no tag table.
+  ASSERT_EQ(OpenArchiveAtStart(f.e, "GAME.EXE", "MOLPE.DAT", "MOLPE.LST", "\x01"), 1);
   EXPECT_TRUE(f.e.storage.archive.open);
   EXPECT_TRUE(f.e.storage.archive.index.tags.empty());
   // A name that starts with a double-byte character is a name, not empty:
   // its tag file is missing, so no archive is used.
-  SetListSettings(f.e, "MOLPE.DAT", "MOLPE.LST", "\x95\x5cTAG");
-  ASSERT_EQ(OpenArchiveAtStart(f.e, "GAME.EXE"), 1);
+  ASSERT_EQ(OpenArchiveAtStart(f.e, "GAME.EXE", "MOLPE.DAT", "MOLPE.LST", "\x95\x5cTAG"), 1);
   EXPECT_FALSE(f.e.storage.archive.open);
   EXPECT_EQ(f.host.boxes.size(), 0u);
 }
@@ -62,8 +53,7 @@ TEST(StorageArchive, ListFormOpensAtStartWithOrWithoutTags) {
 TEST(StorageArchive, MissingListFileMeansNoArchiveAtStartButStopsOpenArchive) {
   StorageFixture f;
   f.Put(f.game + "/A.TXT", "plain");
-  SetListSettings(f.e, "MOLPE.DAT", "MOLPE.LST", "");
-  ASSERT_EQ(OpenArchiveAtStart(f.e, "GAME.EXE"), 1);
+  ASSERT_EQ(OpenArchiveAtStart(f.e, "GAME.EXE", "MOLPE.DAT", "MOLPE.LST", ""), 1);
   EXPECT_FALSE(f.e.storage.archive.open);
   EXPECT_EQ(f.host.boxes.size(), 0u);
   EXPECT_EQ(Member(f.e, "A.TXT"), "plain");
@@ -102,8 +92,7 @@ TEST(StorageArchive, AppendedFormNeedsBothSignaturesAndTheZeroWord) {
   std::string why;
   ASSERT_TRUE(BuildArchiveAppended(Bytes("MZ carrier program"), Members(), &exe, &why)) << why;
   f.Put(f.game + "/Game.exe", exe);
-  std::strcpy(f.e.runtime.settings.value[7], "exe");
-  ASSERT_EQ(OpenArchiveAtStart(f.e, "GAME.EXE"), 1);
+  ASSERT_EQ(OpenArchiveAtStart(f.e, "GAME.EXE", "exe", "", ""), 1);
   EXPECT_EQ(Member(f.e, "INIT.SO4"), "init script");
   EXPECT_EQ(f.e.storage.archive.index.tags.size(), 2u);
   CloseArchive(f.e);

@@ -136,7 +136,7 @@ TEST(StorageFiles, CdromPromptRetriesTheNewLocationAndRemembersIt) {
   f.e.storage.drive_dir['Q' - 'A'] = f.root + "/cd";
   f.Put(f.root + "/cd/MOVIE/OP.AVI", "op");
   std::strcpy(f.e.storage.cdrom_dir, "R:\\MOVIE\\");
-  std::strcpy(f.e.runtime.settings.value[15], "2:\\SOFTWARE\\Game\\CDROM");
+  f.e.storage.cdrom.registry_key = "2:\\SOFTWARE\\Game\\CDROM";
   f.e.storage.cdrom_prompt = [](Engine& e, char* dir, size_t cap) {
     EXPECT_EQ(RunMode(e), RunModeId::kHalt);
     CopyName(dir, cap, "q:\\movie");

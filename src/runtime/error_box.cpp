@@ -41,12 +41,14 @@ int ShowBox(Engine& e, const char* name, const char* message, int type) {
   e.runtime.error_box_shown = 1;
   e.runtime.error_box_at = e.script.exec.executed;
   e.runtime.last_error = Cp932ToUtf8(std::string(text, len));
-  int result = e.host->MessageBox(std::string(text, len), e.runtime.settings.value[1], type);
+  int result = e.host->MessageBox(std::string(text, len), e.runtime.settings.caption, type);
   if (halted) static_cast<void>(PopMode(e));
   return result;
 }
 
 }  // namespace
+
+const char* GameCaption(const Engine& e) { return e.runtime.settings.caption.c_str(); }
 
 int ErrorBox(Engine& e, const char* text, int type) { return ShowBox(e, "", text, type); }
 

@@ -9,6 +9,10 @@ constexpr int kErrorTextBuffer = 32768;
 // here, where they enter the system; names and other game bytes are passed
 // apart from them and stay as they are.
 
+// The game's caption (setting 1, code page 932), the title of every message
+// box.
+const char* GameCaption(const Engine& e);
+
 // Shows text + " (" + CurrentScriptName + ")" under the game caption while
 // kHalt halts the engine. Returns the button pressed. `text` is UTF-8.
 int ErrorBox(Engine& e, const char* text, int type);

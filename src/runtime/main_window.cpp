@@ -187,7 +187,7 @@ void OnWheel(Engine& e, int32_t delta) {
 // The first line of the version file (setting 12), cut at a control
 // character and at 256 bytes; empty when there is none.
 std::string VersionText(Engine& e) {
-  const char* name = e.runtime.settings.value[12];
+  const char* name = e.runtime.settings.version_file.c_str();
   if (static_cast<uint8_t>(name[0]) < 0x20 || !ExistsOnDisk(e, name)) return {};
   char buf[257] = {};
   if (!ReadFileInto(e, name, buf, 256, 0, 256)) return {};
@@ -202,7 +202,7 @@ void AboutBox(Engine& e) {
   // A full stack has shown its box and stopped the program; the about box
   // still shows, as it did before the stop.
   const bool halted = PushMode(e, RunModeId::kHalt);
-  e.host->MessageBox(text, e.runtime.settings.value[1], kBoxOk | kBoxIconInfo);
+  e.host->MessageBox(text, e.runtime.settings.caption, kBoxOk | kBoxIconInfo);
   if (halted) static_cast<void>(PopMode(e));
   FlushInput(e);
   e.runtime.release_flag = 0;

@@ -9,15 +9,10 @@
 #include "platform/host.h"
 #include "runtime/engine_step.h"
 #include "runtime/mode_stack.h"
+#include "runtime/settings.h"
 #include "runtime/trace.h"
 
-constexpr int kSettingCount = 18;
-constexpr int kSettingBuffer = 260;
 constexpr int kWheelListSize = 8;
-
-struct Settings {
-  char value[kSettingCount + 1][kSettingBuffer] = {};  // 1-based: value[1] is the caption
-};
 
 // Where the game lives and what it is called. The names come from the game's
 // own executable (or its .cfg), never from the player binary.
@@ -57,7 +52,7 @@ struct MainWindowState {
 };
 
 struct RuntimeState {
-  Settings settings;
+  GameSettings settings;  // parsed once by start-up
   GameLocation game;
   ModeStack modes;
   MainWindowState window;

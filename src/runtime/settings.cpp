@@ -11,31 +11,48 @@
 #include "platform/text_codec.h"
 #include "runtime/pe_strings.h"
 #include "runtime/runtime_state.h"
-
-const int kCfgLineSetting[18] = {1, 2, 3, 4, 5, 6, 7, 8, 18, 9, 10, 11, 12, 13, 14, 15, 16, 17};
-
-const char* const kBuiltinSettings[18] = {
-    "MOLPE",
-    "640",
-    "480",
-    "22000",
-    "30096",
-    "INIT.SO4",
-    "MOLPE.DAT",
-    "MOLPE.LST",
-    "2:\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\MOLPE.EXE\\Path",
-    "1280",
-    "960",
-    "MOLPE.VER",
-    "1280",
-    "960",
-    "2:\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\MOLPE.EXE\\CDROM",
-    "MOLPE(MOLPE)",
-    "ＣＤ－ＲＯＭの入っているドライブを指定して下さい。",
-    "MOLPE.TAG",
-};
+#include "script/variables.h"
 
 namespace {
+
+constexpr int kTextBuffer = 256;
+constexpr int32_t kMaxSize = 16384;  // the largest surface side we create
+
+// Each setting once: its buffer, its line in the .cfg, its shipped value and
+// the field it fills, a text or a number with its range.
+struct SettingDecl {
+  int buffer;           // bytes, the NUL included
+  int cfg_line;         // 0-based line of the .cfg
+  const char* shipped;  // the built-in string table (UTF-8 here, code page 932 once read)
+  std::string GameSettings::*text;
+  int32_t GameSettings::*number;
+  int64_t min, max;
+};
+
+using G = GameSettings;
+const SettingDecl kDecl[kSettingCount + 1] = {
+    {},
+    {kTextBuffer, 0, "MOLPE", &G::caption, nullptr, 0, 0},
+    {kTextBuffer, 1, "640", nullptr, &G::surface_width, 1, kMaxSize},
+    {kTextBuffer, 2, "480", nullptr, &G::surface_height, 1, kMaxSize},
+    {kTextBuffer, 3, "22000", nullptr, &G::saved_vars, 0, kMaxVarCount},
+    {kTextBuffer, 4, "30096", nullptr, &G::extra_vars, 0, kMaxVarCount},
+    {kNameBuffer, 5, "INIT.SO4", &G::first_script, nullptr, 0, 0},
+    {kNameBuffer, 6, "MOLPE.DAT", &G::archive_data, nullptr, 0, 0},
+    {kNameBuffer, 7, "MOLPE.LST", &G::archive_list, nullptr, 0, 0},
+    {kNameBuffer, 9, "2:\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\MOLPE.EXE\\Path", &G::install_key,
+     nullptr, 0, 0},
+    {kTextBuffer, 10, "1280", nullptr, &G::glyph_width, 1, kMaxSize},
+    {kTextBuffer, 11, "960", nullptr, &G::glyph_height, 1, kMaxSize},
+    {kTextBuffer, 12, "MOLPE.VER", &G::version_file, nullptr, 0, 0},
+    {kTextBuffer, 13, "1280", nullptr, &G::select_width, 1, kMaxSize},
+    {kTextBuffer, 14, "960", nullptr, &G::select_height, 1, kMaxSize},
+    {kTextBuffer, 15, "2:\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\MOLPE.EXE\\CDROM", &G::cdrom_key,
+     nullptr, 0, 0},
+    {kTextBuffer, 16, "MOLPE(MOLPE)", &G::cdrom_caption, nullptr, 0, 0},
+    {kTextBuffer, 17, "ＣＤ－ＲＯＭの入っているドライブを指定して下さい。", &G::cdrom_label, nullptr, 0, 0},
+    {kNameBuffer, 8, "MOLPE.TAG", &G::archive_tag, nullptr, 0, 0},
+};
 
 // Text for the settings buffers: names on a Linux disk are UTF-8 where
 // they are valid UTF-8, otherwise taken as CP932 bytes.
@@ -133,7 +150,14 @@ bool HasStringTable(const std::string& exe) {
          t.count(1) != 0;
 }
 
-void Store(Settings* s, int n, const char* src, size_t len) {
+// The setting a line of the .cfg holds.
+int CfgLineSetting(int line) {
+  for (int n = 1; n <= kSettingCount; ++n)
+    if (kDecl[n].cfg_line == line) return n;
+  return 0;
+}
+
+void Store(SettingTexts* s, int n, const char* src, size_t len) {
   size_t cap = static_cast<size_t>(SettingBufferSize(n)) - 1;
   if (len > cap) len = cap;
   std::memcpy(s->value[n], src, len);
@@ -142,11 +166,9 @@ void Store(Settings* s, int n, const char* src, size_t len) {
 
 }  // namespace
 
-int SettingBufferSize(int n) {
-  // Settings 6, 7, 8, 9 and 18 are file names and paths of 260 bytes; the
-  // others 256.
-  return n == 6 || n == 7 || n == 8 || n == 9 || n == 18 ? 260 : 256;
-}
+int SettingBufferSize(int n) { return n >= 1 && n <= kSettingCount ? kDecl[n].buffer : 0; }
+
+const char* ShippedSetting(int n) { return n >= 1 && n <= kSettingCount ? kDecl[n].shipped : ""; }
 
 bool LocateGame(const std::string& arg, const std::string& exe, GameLocation* out, std::string* why) {
   *out = GameLocation{};
@@ -195,8 +217,8 @@ bool LocateGame(const std::string& arg, const std::string& exe, GameLocation* ou
   return true;
 }
 
-bool ReadSettingSources(const GameLocation& game, Settings* out, std::string* why) {
-  *out = Settings{};
+bool ReadSettingSources(const GameLocation& game, SettingTexts* out, std::string* why) {
+  *out = SettingTexts{};
   if (!game.cfg_path.empty()) {
     std::vector<uint8_t> bytes;
     if (!ReadWholeFile(game.cfg_path, &bytes, size_t{1} << 20)) {
@@ -207,7 +229,7 @@ bool ReadSettingSources(const GameLocation& game, Settings* out, std::string* wh
     for (int line = 0; line < kSettingCount && p < bytes.size(); ++line) {
       size_t end = p;
       while (end < bytes.size() && bytes[end] != '\n') ++end;
-      Store(out, kCfgLineSetting[line], reinterpret_cast<const char*>(bytes.data() + p), end - p);
+      Store(out, CfgLineSetting(line), reinterpret_cast<const char*>(bytes.data() + p), end - p);
       p = end + 1;
     }
     return true;
@@ -235,13 +257,13 @@ bool ReadSettingSources(const GameLocation& game, Settings* out, std::string* wh
     return true;
   }
   for (int n = 1; n <= kSettingCount; ++n) {
-    std::string s = Utf8ToCp932(kBuiltinSettings[n - 1]);
+    std::string s = Utf8ToCp932(kDecl[n].shipped);
     Store(out, n, s.data(), s.size());
   }
   return true;
 }
 
-void TrimSettings(Settings* s, const std::string& base_name) {
+void TrimSettings(SettingTexts* s, const std::string& base_name) {
   for (int n = 1; n <= kSettingCount; ++n) {
     char* v = s->value[n];
     size_t cap = static_cast<size_t>(SettingBufferSize(n)) - 1;
@@ -267,45 +289,44 @@ void TrimSettings(Settings* s, const std::string& base_name) {
       }
       out.resize(keep);
     }
-    std::memset(v, 0, kSettingBuffer);
+    std::memset(v, 0, kNameBuffer);
     std::memcpy(v, out.data(), out.size());
   }
 }
 
-int32_t SettingNumber(const Settings& s, int n) {
-  const char* p = s.value[n];
+int32_t SettingNumber(const char* p) {
   while (*p == ' ' || *p == '\t') ++p;
   bool neg = false;
   if (*p == '+' || *p == '-') neg = *p++ == '-';
   int64_t v = 0;
   while (*p >= '0' && *p <= '9') {
     v = v * 10 + (*p++ - '0');
-    if (v > INT32_MAX) v = int64_t{INT32_MAX} + 1;  // saturate; validation refuses it
+    if (v > INT32_MAX) v = int64_t{INT32_MAX} + 1;  // saturate; the range refuses it
   }
   v = neg ? -v : v;
   return v > INT32_MAX ? INT32_MAX : v < INT32_MIN ? INT32_MIN : static_cast<int32_t>(v);
 }
 
-bool SettingEmpty(const Settings& s, int n) { return static_cast<uint8_t>(s.value[n][0]) < 0x20; }
-
-bool ValidateSettings(const Settings& s, std::string* why) {
-  // Surface sizes: at least 1 pixel, at most what a surface can hold.
-  static const int kSizes[] = {2, 3, 10, 11, 13, 14};
-  for (int n : kSizes) {
-    int32_t v = SettingNumber(s, n);
-    if (v < 1 || v > 16384) {
-      *why = "setting " + std::to_string(n) + " is not a size from 1 to 16384";
+bool ParseSettings(const SettingTexts& s, GameSettings* out, std::string* why) {
+  GameSettings g;
+  for (int n = 1; n <= kSettingCount; ++n) {
+    const SettingDecl& d = kDecl[n];
+    if (d.text) {
+      g.*d.text = s.value[n];
+      continue;
+    }
+    int32_t v = SettingNumber(s.value[n]);
+    if (v < d.min || v > d.max) {
+      *why = "setting " + std::to_string(n) + " is not a number from " + std::to_string(d.min) + " to " +
+             std::to_string(d.max);
       return false;
     }
+    g.*d.number = v;
   }
-  int64_t saved = SettingNumber(s, 4), extra = SettingNumber(s, 5);
-  if (saved < 0 || extra < 0) {
-    *why = "a variable count (setting 4 or 5) is negative";
+  if (2000 + int64_t{g.saved_vars} + g.extra_vars > kMaxVarCount) {
+    *why = "settings 4 and 5 ask for more than " + std::to_string(kMaxVarCount) + " variables";
     return false;
   }
-  if (2000 + saved + extra > kMaxVariables) {
-    *why = "settings 4 and 5 ask for more than " + std::to_string(kMaxVariables) + " variables";
-    return false;
-  }
+  *out = std::move(g);
   return true;
 }

@@ -51,13 +51,14 @@ bool ReadSettings(Engine& e) {
   std::string why;
   RuntimeState& r = e.runtime;
   r.game.source.clear();
-  if (!ReadSettingSources(r.game, &r.settings, &why)) return Fail(e, "settings", why);
-  TrimSettings(&r.settings, r.game.base_name);
-  if (!ValidateSettings(r.settings, &why)) return Fail(e, "settings", why);
+  SettingTexts texts;
+  if (!ReadSettingSources(r.game, &texts, &why)) return Fail(e, "settings", why);
+  TrimSettings(&texts, r.game.base_name);
+  if (!ParseSettings(texts, &r.settings, &why)) return Fail(e, "settings", why);
   r.game.source = !r.game.cfg_path.empty() ? "cfg" : !r.game.exe_path.empty() ? "exe" : "builtin";
-  std::memcpy(e.script.calls.current_script_name, r.settings.value[6], kScriptNameBuffer);
+  std::snprintf(e.script.calls.current_script_name, kNameBuffer, "%s", r.settings.first_script.c_str());
   LogWrite(e.log, LogLevel::kInfo, "start-up: settings from %s, caption \"%s\"", r.game.source.c_str(),
-           Cp932ToUtf8(r.settings.value[1]).c_str());
+           Cp932ToUtf8(r.settings.caption).c_str());
   return true;
 }
 
@@ -70,8 +71,8 @@ bool MouseButtons(Engine& e) {
 }
 
 bool MainSurfaceSize(Engine& e) {
-  e.runtime.window.surface_w = SettingNumber(e.runtime.settings, 2);
-  e.runtime.window.surface_h = SettingNumber(e.runtime.settings, 3);
+  e.runtime.window.surface_w = e.runtime.settings.surface_width;
+  e.runtime.window.surface_h = e.runtime.settings.surface_height;
   InitWindowTable(e);
   SubWin& main = e.graphics.windows[kMainWindow];
   main.width = e.runtime.window.surface_w;
@@ -108,8 +109,8 @@ const Step kInitPre[] = {
 // --- InitNext --------------------------------------------------------------
 
 bool VarTable(Engine& e) {
-  const Settings& st = e.runtime.settings;
-  if (!AllocateVarTable(e, SettingNumber(st, 4), SettingNumber(st, 5))) return Fail(e, "variables", "no memory");
+  const GameSettings& st = e.runtime.settings;
+  if (!AllocateVarTable(e, st.saved_vars, st.extra_vars)) return Fail(e, "variables", "no memory");
   return true;
 }
 
@@ -129,12 +130,15 @@ bool DataDirectories(Engine& e) {
     std::string name = e.runtime.game.dir;
     while (name.size() > 1 && name.back() == '/') name.pop_back();
     name.erase(0, name.rfind('/') + 1);
-    e.storage.save_dir = DefaultSaveDir(GameId(e.runtime.settings.value[1], name));
+    e.storage.save_dir = DefaultSaveDir(GameId(e.runtime.settings.caption, name));
   }
   LogWrite(e.log, LogLevel::kInfo, "start-up: game files written to %s", e.storage.save_dir.c_str());
   e.host->SetScreenshotDir(e.storage.save_dir);
   InitDataDirs(e);
-  if (!ReadDataDirsFromRegistry(e)) return Fail(e, "data directories", "the install location cannot be read");
+  const GameSettings& st = e.runtime.settings;
+  e.storage.cdrom = CdromPromptTexts{st.cdrom_caption, st.cdrom_label, st.cdrom_key};
+  if (!ReadDataDirsFromRegistry(e, st.install_key.c_str(), st.cdrom_key.c_str()))
+    return Fail(e, "data directories", "the install location cannot be read");
   return true;
 }
 
@@ -143,7 +147,9 @@ bool DataDirectories(Engine& e) {
 bool Archive(Engine& e) {
   const std::string& exe = e.runtime.game.exe_path;
   std::string name = exe.empty() ? std::string() : exe.substr(exe.rfind('/') + 1);
-  if (!OpenArchiveAtStart(e, name.c_str())) return Fail(e, "archive", "the archive cannot be opened");
+  const GameSettings& st = e.runtime.settings;
+  if (!OpenArchiveAtStart(e, name.c_str(), st.archive_data.c_str(), st.archive_list.c_str(), st.archive_tag.c_str()))
+    return Fail(e, "archive", "the archive cannot be opened");
   return true;
 }
 
@@ -199,15 +205,16 @@ bool ClearLibraries(Engine& e) {
 // Windows 256-258, the work surfaces of selections (settings 13 and 14).
 bool SelectSurfaces(Engine& e) {
   GraphicsState& g = e.graphics;
-  g.select_width = SettingNumber(e.runtime.settings, 13);
-  g.select_height = SettingNumber(e.runtime.settings, 14);
+  g.select_width = e.runtime.settings.select_width;
+  g.select_height = e.runtime.settings.select_height;
   if (!CreateSelectSurfaces(e, g.select_depth)) return Fail(e, "selection surfaces", "they cannot be created");
   return true;
 }
 
 bool EngineTimer(Engine& e) {
   while (!e.host->SetTimer(kEngineTimerId, kEngineTimerPeriod)) {
-    int a = SystemBox(e, "タイマーが使用できません", e.runtime.settings.value[1], kBoxRetryCancel | kBoxIconWarning);
+    int a =
+        SystemBox(e, "タイマーが使用できません", e.runtime.settings.caption.c_str(), kBoxRetryCancel | kBoxIconWarning);
     if (a != kIdRetry) return Fail(e, "timer", "no timer");
   }
   return true;
@@ -278,7 +285,7 @@ int WinMain(Engine& e, HostClient& client) {
     return kStartFailed;
   }
   const MainWindowState& w = e.runtime.window;
-  if (!e.host->CreateMainWindow(e.runtime.settings.value[1], w.surface_w, w.surface_h)) {
+  if (!e.host->CreateMainWindow(e.runtime.settings.caption, w.surface_w, w.surface_h)) {
     LogWrite(e.log, LogLevel::kError, "start-up: the main window cannot be created");
     Shutdown(e);
     return kStartFailed;
@@ -287,7 +294,7 @@ int WinMain(Engine& e, HostClient& client) {
   e.runtime.window.stored_h = w.surface_h;
   e.host->ShowMainWindow();
   if (!InitNext(e)) {
-    SystemBox(e, "初期化に失敗しました(InitNext)", e.runtime.settings.value[1], kBoxOk | kBoxIconWarning);
+    SystemBox(e, "初期化に失敗しました(InitNext)", e.runtime.settings.caption.c_str(), kBoxOk | kBoxIconWarning);
     Shutdown(e);
     return kStartFailed;
   }

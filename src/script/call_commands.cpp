@@ -53,7 +53,7 @@ Flow CmdLoadScript(Engine& e) {
   const char* name = ReadStrOperand(e);
   if (e.script.exec.fault) return Flow::kStop;
   ScriptReset(e);
-  ExpandString(e, e.script.calls.current_script_name, kScriptNameBuffer, name, kExpandFileName);
+  ExpandString(e, e.script.calls.current_script_name, kNameBuffer, name, kExpandFileName);
   return LoadMainScript(e) == 1 ? Flow::kNext : Flow::kStop;
 }
 
@@ -66,7 +66,7 @@ Flow CmdGosubText(Engine& e) {
   if (c.level + 1 >= kGosubLevels) {
     return ScriptFault2(e, name, " を呼び出しましたが gosub text の stack が足りません");
   }
-  ExpandString(e, c.gosub_name, kScriptNameBuffer, name, kExpandFileName);
+  ExpandString(e, c.gosub_name, kNameBuffer, name, kExpandFileName);
   TextRef t = LoadScriptText(e, c.gosub_name);
   if (!t) {
     return ScriptFault2(e, c.gosub_name, "(so4 file) を _gosub_text しようとしましたが読み込めません");
@@ -213,7 +213,7 @@ Flow CmdGosubTextTable(Engine& e) {
   NoteCaller(e);
   CallState& c = e.script.calls;
   if (c.level + 1 >= kGosubLevels) return ScriptFault(e, "gosub text の stack が足りません");
-  ExpandString(e, c.gosub_name, kScriptNameBuffer, name.c_str(), kExpandFileName);
+  ExpandString(e, c.gosub_name, kNameBuffer, name.c_str(), kExpandFileName);
   TextRef t = LoadScriptText(e, c.gosub_name);
   if (!t) return ScriptFault(e, "so4 file が読み込めません");
   EnterText(e, std::move(t), 0);
@@ -251,7 +251,7 @@ Flow CmdLoadLib(Engine& e) {
   // A library still running on the gosub text stack keeps its old text
   // there: the entries share it.
   c.lib[n].reset();
-  ExpandString(e, c.lib_name, kScriptNameBuffer, name, kExpandFileName);
+  ExpandString(e, c.lib_name, kNameBuffer, name, kExpandFileName);
   TextRef t = LoadScriptText(e, c.lib_name);
   if (!t) {
     return ScriptFault2(e, c.lib_name, " がライブラリーとして読み込めません");

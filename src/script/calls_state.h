@@ -3,12 +3,12 @@
 
 #include <cstdint>
 
+#include "platform/files/cp932_names.h"
 #include "script/exec_state.h"
 
 constexpr int kGosubLevels = 256;
 constexpr int kSocStackSize = 8192;
 constexpr int kLibCount = 1024;
-constexpr int kScriptNameBuffer = 260;
 
 struct GosubEntry {
   TextRef text;     // shared with the LibTable for library entries
@@ -24,14 +24,14 @@ struct TextReturn {
 constexpr int kTextReturns = 64;
 
 struct CallState {
-  char current_script_name[kScriptNameBuffer] = {};  // CurrentScriptName
-  char gosub_name[kScriptNameBuffer] = {};           // last _gosub_text / gosub_text_table file
-  char lib_name[kScriptNameBuffer] = {};             // last library file
-  GosubEntry gosub[kGosubLevels];                    // GosubTextStack
-  int32_t level = 0;                                 // TextLevel
-  int32_t soc[kSocStackSize] = {};                   // SocStack
-  int32_t soc_top = 0;                               // SocTop
-  TextRef lib[kLibCount];                            // LibTable
+  char current_script_name[kNameBuffer] = {};  // CurrentScriptName
+  char gosub_name[kNameBuffer] = {};           // last _gosub_text / gosub_text_table file
+  char lib_name[kNameBuffer] = {};             // last library file
+  GosubEntry gosub[kGosubLevels];              // GosubTextStack
+  int32_t level = 0;                           // TextLevel
+  int32_t soc[kSocStackSize] = {};             // SocStack
+  int32_t soc_top = 0;                         // SocTop
+  TextRef lib[kLibCount];                      // LibTable
   TextReturn text_return[kTextReturns];
   int32_t text_return_count = 0;
 };

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "platform/files/cp932_names.h"
 #include "script/exec_state.h"
 
 struct Engine;
@@ -12,9 +13,9 @@ enum EventKind : int32_t { kEventOff = 0, kEventAddress = 1, kEventFile = 2 };
 
 struct EventRequest {
   int32_t kind = kEventOff;
-  TextRef text;         // address kind: the text current at registration (kept alive)
-  uint32_t offset = 0;  // address kind: offset in that text
-  char name[260] = {};  // file kind: the expanded file name
+  TextRef text;                 // address kind: the text current at registration (kept alive)
+  uint32_t offset = 0;          // address kind: offset in that text
+  char name[kNameBuffer] = {};  // file kind: the expanded file name
 };
 
 // An event entry that arrived while a modal box was open, entered after it.

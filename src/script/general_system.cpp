@@ -7,6 +7,7 @@
 #include "platform/host.h"
 #include "platform/vk.h"
 #include "runtime/engine.h"
+#include "runtime/error_box.h"
 #include "runtime/mode_stack.h"
 #include "script/command_table.h"
 #include "script/expand.h"
@@ -42,7 +43,7 @@ Flow CmdMessageBox(Engine& e) {
   char* buf = e.script.vars.work_buffer;
   ExpandString(e, buf, sizeof e.script.vars.work_buffer, text, kExpandFileName);
   if (!PushMode(e, RunModeId::kHalt)) return Flow::kStop;
-  int answer = e.host->MessageBox(buf, e.runtime.settings.value[1], SafeBoxType(type));
+  int answer = e.host->MessageBox(buf, GameCaption(e), SafeBoxType(type));
   if (!PopMode(e)) return Flow::kStop;
   if (Store(e, v, answer) == Flow::kStop) return Flow::kStop;
   // kBoxRelease waits for the release of the button that closed the box.
@@ -167,7 +168,7 @@ Flow CmdClientToScreen(Engine& e) {
 // (empty: any), or 0. The main window's class and caption are setting 1;
 // display windows have the class "QELBO_SubWin" and no caption.
 int32_t FindGameWindow(Engine& e, const char* cls, const char* title) {
-  const char* caption = e.runtime.settings.value[1];
+  const char* caption = GameCaption(e);
   bool any_class = cls[0] == 0;
   bool any_title = title[0] == 0;
   if ((any_class || strcasecmp(cls, caption) == 0) && (any_title || std::strcmp(title, caption) == 0) &&

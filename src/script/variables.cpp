@@ -44,8 +44,7 @@ int AllocateVarTable(Engine& e, int32_t saved, int32_t extra) {
   v.extra_count = extra < 0 ? 0 : extra;
   int64_t count = 2000 + int64_t{v.saved_count} + v.extra_count;
   while (!TryAllocate(v, count)) {
-    int answer =
-        SystemBox(e, "メモリーが確保できません", e.runtime.settings.value[1], kBoxRetryCancel | kBoxIconWarning);
+    int answer = SystemBox(e, "メモリーが確保できません", GameCaption(e), kBoxRetryCancel | kBoxIconWarning);
     if (answer != kIdRetry) return 0;
   }
   StoreVarDefaults(v);

@@ -10,7 +10,6 @@ constexpr int kArrayBaseEntries = 1024;
 constexpr int kExprStackSize = 1024;  // entry 0 is never pushed to
 constexpr size_t kMessageBufferSize = 32768;
 constexpr size_t kWorkBufferSize = 4096;
-constexpr size_t kNameBufferSize = 260;
 
 // String variable k starts at variable 7000 + 64k until a script moves it.
 constexpr std::array<int32_t, kArrayBaseEntries> DefaultArrayBase() {

@@ -8,7 +8,6 @@
 #include "platform/host.h"
 #include "runtime/engine.h"
 #include "runtime/error_box.h"
-#include "runtime/settings.h"
 #include "storage/file_access.h"
 
 namespace {
@@ -164,9 +163,9 @@ int OpenArchiveAppended(Engine& e, const char* path) {
   return 0;
 }
 
-int OpenArchiveAtStart(Engine& e, const char* exe_name) {
-  const Settings& s = e.runtime.settings;
-  if (EqualsNoCase(s.value[7], "EXE")) return OpenArchiveAppended(e, exe_name);
-  if (SettingEmpty(s, 7) || SettingEmpty(s, 8)) return 1;
-  return OpenArchive(e, s.value[7], s.value[8], SettingEmpty(s, 18) ? nullptr : s.value[18], false);
+int OpenArchiveAtStart(Engine& e, const char* exe_name, const char* data, const char* list, const char* tag) {
+  auto none = [](const char* name) { return static_cast<uint8_t>(name[0]) < 0x20; };
+  if (EqualsNoCase(data, "EXE")) return OpenArchiveAppended(e, exe_name);
+  if (none(data) || none(list)) return 1;
+  return OpenArchive(e, data, list, none(tag) ? nullptr : tag, false);
 }

@@ -15,7 +15,8 @@ void CloseArchive(Engine& e);
 // Index of the first entry with this name, or -1 (also when no archive is open).
 int FindArchiveEntry(const Engine& e, const char* name);
 
-// Start-up selection from settings 7, 8 and 18: "EXE" opens the archive
-// appended to exe_name (the executable's name in the game directory).
-// Returns 0 when start-up must fail.
-int OpenArchiveAtStart(Engine& e, const char* exe_name);
+// The archive the game ships with: a data file "EXE" (any case) opens the
+// one appended to exe_name (the executable's name in the game directory),
+// otherwise the list form when data and list are named. A name whose first
+// byte is a control character names nothing. Returns 0 when start-up must fail.
+int OpenArchiveAtStart(Engine& e, const char* exe_name, const char* data, const char* list, const char* tag);

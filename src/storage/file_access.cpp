@@ -15,11 +15,6 @@ namespace {
 
 constexpr int kWarnRetry = kBoxRetryCancel | kBoxIconWarning;
 
-// Settings of the CD-ROM prompt.
-constexpr int kSettingCdromRegistry = 15;
-constexpr int kSettingCdromCaption = 16;
-constexpr int kSettingCdromLabel = 17;
-
 void EndStrayFile(Engine& e) {
   CurrentFile& c = e.storage.current;
   if (c.handle != kInvalidFile && !c.in_archive) {
@@ -43,9 +38,8 @@ int CdromPrompt(Engine& e) {
   if (s.cdrom_prompt) {
     ok = s.cdrom_prompt(e, s.cdrom_dir, sizeof(s.cdrom_dir));
   } else {
-    std::string text = std::string(e.runtime.settings.value[kSettingCdromLabel]) + "\r\n" + s.cdrom_dir;
-    ok = e.host->MessageBox(text, e.runtime.settings.value[kSettingCdromCaption], kBoxOkCancel | kBoxIconQuestion) ==
-         kIdOk;
+    std::string text = s.cdrom.label + "\r\n" + s.cdrom_dir;
+    ok = e.host->MessageBox(text, s.cdrom.caption, kBoxOkCancel | kBoxIconQuestion) == kIdOk;
   }
   if (halted) static_cast<void>(PopMode(e));
   // The input that closed the box must not reach the game.
@@ -60,8 +54,8 @@ int CdromPrompt(Engine& e) {
   if (!ok) return 0;
   s.cdrom_dir[sizeof(s.cdrom_dir) - 1] = 0;
   EnsureBackslash(s.cdrom_dir, sizeof(s.cdrom_dir));
-  const char* key = e.runtime.settings.value[kSettingCdromRegistry];
-  if (static_cast<uint8_t>(key[0]) >= 0x20) RegSetString(e, key, s.cdrom_dir);
+  const std::string& key = s.cdrom.registry_key;
+  if (!key.empty() && static_cast<uint8_t>(key[0]) >= 0x20) RegSetString(e, key.c_str(), s.cdrom_dir);
   return 1;
 }
 

@@ -190,17 +190,16 @@ int RegReadString(Engine& e, const char* path, char* buf, size_t cap) {
   return ok;
 }
 
-int ReadDataDirsFromRegistry(Engine& e) {
+int ReadDataDirsFromRegistry(Engine& e, const char* install_key, const char* cdrom_key) {
   StorageState& st = e.storage;
-  const Settings& set = e.runtime.settings;
   st.install_dir[0] = 0;
   st.cdrom_dir[0] = 0;
-  if (RegExists(e, set.value[9])) {
-    if (!RegReadString(e, set.value[9], st.install_dir, sizeof(st.install_dir))) return 0;
+  if (RegExists(e, install_key)) {
+    if (!RegReadString(e, install_key, st.install_dir, sizeof(st.install_dir))) return 0;
     EnsureBackslash(st.install_dir, sizeof(st.install_dir));
   }
-  if (RegExists(e, set.value[15])) {
-    if (RegReadString(e, set.value[15], st.cdrom_dir, sizeof(st.cdrom_dir)))
+  if (RegExists(e, cdrom_key)) {
+    if (RegReadString(e, cdrom_key, st.cdrom_dir, sizeof(st.cdrom_dir)))
       EnsureBackslash(st.cdrom_dir, sizeof(st.cdrom_dir));
     else
       st.cdrom_dir[0] = 0;

@@ -30,7 +30,7 @@ int RegDelete(Engine& e, const char* path);
 
 // A string value into buf (cap bytes), always terminated.
 int RegReadString(Engine& e, const char* path, char* buf, size_t cap);
-// Start-up: InstallDir from the value that setting 9 names, CdromDir from the
-// one of setting 15, each with a trailing backslash. 0 when the install
-// location exists but cannot be read.
-int ReadDataDirsFromRegistry(Engine& e);
+// Start-up: InstallDir from the value at install_key, CdromDir from the one
+// at cdrom_key, each with a trailing backslash. 0 when the install location
+// exists but cannot be read.
+int ReadDataDirsFromRegistry(Engine& e, const char* install_key, const char* cdrom_key);

@@ -25,7 +25,7 @@ bool TableHoldsSave(const Engine& e) { return e.script.vars.table.size() >= kSav
 
 }  // namespace
 
-size_t SaveImageSize(const Engine& e) { return kLowVars * 4 + SavedCount(e) * 4 + kSaveScriptNameSize; }
+size_t SaveImageSize(const Engine& e) { return kLowVars * 4 + SavedCount(e) * 4 + kNameBuffer; }
 
 bool BuildSaveImage(const Engine& e, std::vector<uint8_t>* out) {
   if (!TableHoldsSave(e)) return false;
@@ -34,7 +34,7 @@ bool BuildSaveImage(const Engine& e, std::vector<uint8_t>* out) {
   out->resize(SaveImageSize(e));
   std::memcpy(out->data(), vars, kLowVars * 4);
   if (s) std::memcpy(out->data() + kLowVars * 4, vars + kSavedBase, s * 4);
-  std::memcpy(out->data() + kLowVars * 4 + s * 4, e.script.calls.current_script_name, kSaveScriptNameSize);
+  std::memcpy(out->data() + kLowVars * 4 + s * 4, e.script.calls.current_script_name, kNameBuffer);
   return true;
 }
 
@@ -44,8 +44,8 @@ void ApplySaveImage(Engine& e, const uint8_t* image) {
   std::memcpy(vars, image, kLowVars * 4);
   if (s) std::memcpy(vars + kSavedBase, image + kLowVars * 4, s * 4);
   char* name = e.script.calls.current_script_name;
-  std::memcpy(name, image + kLowVars * 4 + s * 4, kSaveScriptNameSize);
-  name[kSaveScriptNameSize - 1] = 0;
+  std::memcpy(name, image + kLowVars * 4 + s * 4, kNameBuffer);
+  name[kNameBuffer - 1] = 0;
 }
 
 int SaveGame(Engine& e, const char* name, bool ask) {
@@ -62,7 +62,7 @@ int SaveGame(Engine& e, const char* name, bool ask) {
   const uint8_t* p = image.data();
   int ok = WriteCurrent(e, p, kLowVars * 4, ask) &&
            WriteCurrent(e, p + kLowVars * 4, static_cast<uint32_t>(s * 4), ask) &&
-           WriteCurrent(e, p + kLowVars * 4 + s * 4, kSaveScriptNameSize, ask);
+           WriteCurrent(e, p + kLowVars * 4 + s * 4, kNameBuffer, ask);
   int done = FinishWrite(e, ask);
   return ok && done;
 }

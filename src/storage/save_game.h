@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <vector>
 
-struct Engine;
+#include "platform/files/cp932_names.h"
 
-constexpr size_t kSaveScriptNameSize = 260;
+struct Engine;
 
 size_t SaveImageSize(const Engine& e);
 // False when the variable table does not hold the saved variables.

@@ -7,13 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "platform/files/cp932_names.h"
 #include "platform/files/file_system.h"
 #include "storage/archive_format.h"
 #include "storage/registry_store.h"
 
 struct Engine;
-
-constexpr int kNameBuffer = 260;
 
 struct CurrentFile {
   int handle = kInvalidFile;
@@ -36,6 +35,14 @@ using CdromPromptHook = int (*)(Engine& e, char* dir, size_t cap);
 // script named in CurrentScriptName and start it. False after a fault.
 using LoadGameHook = bool (*)(Engine& e);
 
+// What the CD-ROM prompt shows and where it remembers the answer; start-up
+// fills it from the settings.
+struct CdromPromptTexts {
+  std::string caption;
+  std::string label;
+  std::string registry_key;  // empty: the answer is not remembered
+};
+
 // Names the storage commands used last, for the file monitor.
 struct FileMonitorNames {
   char exist_file[kNameBuffer] = {};
@@ -55,6 +62,7 @@ struct StorageState {
   char cdrom_dir[kNameBuffer] = {};    // CdromDir
   char install_dir[kNameBuffer] = {};  // InstallDir
   char exe_dir[kNameBuffer] = {};      // ExeDir
+  CdromPromptTexts cdrom;
   CurrentFile current;
   ArchiveState archive;
 

@@ -18,9 +18,9 @@ TEST_F(SdlHostTest, ErrorBoxHaltsTheEngineAndFatalStopEndsTheLoop) {
   Engine& e = *owned_engine;
   e.host = host;
   e.log.stderr_level = LogLevel::kOff;
-  std::strcpy(e.runtime.settings.value[1], Utf8ToCp932("ゲーム").c_str());
+  e.runtime.settings.caption = Utf8ToCp932("ゲーム");
   std::strcpy(e.script.calls.current_script_name, "INIT.SO4");
-  ASSERT_TRUE(host->CreateMainWindow(e.runtime.settings.value[1], 640, 480));
+  ASSERT_TRUE(host->CreateMainWindow(e.runtime.settings.caption, 640, 480));
   host->ShowMainWindow();
   ASSERT_TRUE(host->SetTimer(100, 4));
   ResetModes(e);

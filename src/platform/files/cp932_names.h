@@ -5,6 +5,10 @@
 #include <cstddef>
 #include <string_view>
 
+// Every name and path buffer of the game's conventions holds 260 bytes, its
+// NUL included: file names, script names, directories, the longer settings.
+constexpr int kNameBuffer = 260;
+
 // Position of the last backslash that is not a trail byte, or npos.
 size_t FindLastBackslash(std::string_view s);
 // Whether the name holds a backslash that is not a trail byte.
