@@ -112,7 +112,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   InitWindowTable(e);
   InitPalette(e);
   ResetBlitState(e);
-  RegisterTransitionModes(e, nullptr);
+  RegisterTransitionModes(e);
   CreateMainSurface(e, 96, 64);
   Input in{data, size};
   for (int op = 0; op < 150 && in.n; ++op) {

@@ -133,12 +133,6 @@ TEST(EventsInput, KeyEventFilter) {
   EXPECT_EQ(RunMode(e), RunModeId::kExecute);
 }
 
-std::vector<int> g_clicks;  // what reached the selection: 1 press, -1 release
-
-void RecordClick(Engine&, int32_t what, int32_t, int32_t, int32_t) {
-  if (what != 0) g_clicks.push_back(what);
-}
-
 TEST(EventsInput, PressAndReleaseTracking) {
   struct Case {
     const char* name;
@@ -176,12 +170,14 @@ TEST(EventsInput, PressAndReleaseTracking) {
   for (const Case& c : cases) {
     ScriptRun r;
     ASSERT_TRUE(r.Load("do\nloop 1\n"));
-    r.e.script.events.hooks.select_mouse = RecordClick;
+    std::vector<int> clicks;  // what reached the selection: 1 press, -1 release
+    r.e.hooks.select_mouse = [&](Engine&, int32_t what, int32_t, int32_t, int32_t) {
+      if (what != 0) clicks.push_back(what);
+    };
     r.e.runtime.click_on_press = c.click_on_press;
     EXPECT_TRUE(PushMode(r.e, RunModeId::kSelection));
-    g_clicks.clear();
     for (const HostEvent& ev : c.events) MainWndProc(r.e, ev);
-    EXPECT_EQ(g_clicks, c.reported) << c.name;
+    EXPECT_EQ(clicks, c.reported) << c.name;
   }
 }
 
@@ -262,12 +258,6 @@ TEST(EventsInput, WindowSizeSnapsToWholePercent) {
   EXPECT_EQ(e.runtime.window.stored_w, 640);
 }
 
-std::vector<std::pair<int, int>> g_points;  // where presses reached the selection
-
-void RecordPoint(Engine&, int32_t what, int32_t, int32_t x, int32_t y) {
-  if (what == 1) g_points.push_back({x, y});
-}
-
 TEST(EventsInput, ResizingSetsTheGameZoomThatScriptsAndTheMouseSee) {
   ScriptRun r;
   ASSERT_TRUE(r.Load("do\nget_zoom v[1], v[2]\nloop 1\n"));
@@ -278,12 +268,14 @@ TEST(EventsInput, ResizingSetsTheGameZoomThatScriptsAndTheMouseSee) {
   EXPECT_EQ(r.Var(2), 200);
   // Client points are divided by the zoom; the right half of the doubled
   // window is still on the surface.
-  e.script.events.hooks.select_mouse = RecordPoint;
+  std::vector<std::pair<int, int>> points;  // where presses reached the selection
+  e.hooks.select_mouse = [&](Engine&, int32_t what, int32_t, int32_t x, int32_t y) {
+    if (what == 1) points.push_back({x, y});
+  };
   EXPECT_TRUE(PushMode(e, RunModeId::kSelection));
-  g_points.clear();
   MainWndProc(e, Ev(HostEventKind::kMouseDown, kMouseLeft, 1000, 900));
   std::vector<std::pair<int, int>> want = {{500, 450}};
-  EXPECT_EQ(g_points, want);
+  EXPECT_EQ(points, want);
 }
 
 TEST(EventsInput, WheelListsAndTheMaximiseBoxPostCommands) {

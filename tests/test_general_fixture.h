@@ -1,5 +1,5 @@
-// A script run with the run modes of the frame and the graphics set up as
-// start-up leaves them: an 8-bit 64 x 48 main surface, caption "qelbo test".
+// A script run with the run modes of the frame, the engine hooks and the
+// graphics set up as start-up leaves them: an 8-bit 64 x 48 main surface, caption "qelbo test".
 #pragma once
 
 #include <cstring>
@@ -10,12 +10,14 @@
 #include "graphics/window_table.h"
 #include "runtime/mode_stack.h"
 #include "runtime/run_modes.h"
+#include "runtime/startup.h"
 #include "script_harness.h"
 
 struct GeneralRun : ScriptRun {
   bool Start(std::string_view source) {
     if (!Load(source)) return false;
     RegisterRunModes(e);
+    InstallEngineHooks(e);
     e.runtime.settings.caption = "qelbo test";
     InitWindowTable(e);
     InitPalette(e);

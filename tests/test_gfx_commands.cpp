@@ -15,7 +15,7 @@ struct GfxScript : ScriptRun {
     InitWindowTable(e);
     InitPalette(e);
     ResetBlitState(e);
-    RegisterTransitionModes(e, nullptr);
+    RegisterTransitionModes(e);
     return CreateMainSurface(e, 64, 48) == 1;
   }
 };

@@ -21,7 +21,7 @@ const uint8_t kDiamondRows[8][8] = {
 struct TransitionTest : ::testing::Test {
   GfxEngine g;
   void SetUp() override {
-    RegisterTransitionModes(g.e, nullptr);
+    RegisterTransitionModes(g.e);
     ASSERT_TRUE(g.Make(1, 1, 0, 0, 16, 12, 24));
     ASSERT_TRUE(g.Make(2, 0, 0, 0, 16, 12, 24));
     Cls(g.e, 0, 0xffffff, 1, 2, 0, 0, 16, 12, 1);
@@ -112,11 +112,11 @@ TEST_F(TransitionTest, ReplacedWindowEndsTransition) {
 // A tick that enters an event leaves run mode 0 on top: the transition waits
 // and resumes once the event script has returned.
 TEST_F(TransitionTest, EventDuringTransitionWaits) {
-  RegisterTransitionModes(g.e, [](Engine& e) {
+  g.e.hooks.tick_for_wait = [](Engine& e) {
     if (e.graphics.blit.copy.phase != 2) return Flow::kNext;
     EXPECT_TRUE(PushMode(e, RunModeId::kExecute));
     return Flow::kYield;
-  });
+  };
   ASSERT_EQ(CopyRect(g.e, 2, -1, 0, 2, 0, 0, 16, 12, 1, 0, 0, 1), 1);
   ASSERT_TRUE(PushMode(g.e, RunModeId::kSteppedCopy));
   EngineStep(g.e);

@@ -26,7 +26,7 @@ struct PictureRun : StorageFixture {
     InitWindowTable(e);
     InitPalette(e);
     ResetBlitState(e);
-    RegisterTransitionModes(e, nullptr);
+    RegisterTransitionModes(e);
     return CreateMainSurface(e, 64, 48) == 1;
   }
   void File(const std::string& name, const Bytes& b) { Put(game + "/" + name, b); }

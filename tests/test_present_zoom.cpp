@@ -8,19 +8,6 @@
 #include "runtime/present.h"
 #include "test_gfx_fixture.h"
 
-namespace {
-
-int g_press_x = -1, g_press_y = -1;
-bool RecordPress(Engine&, int32_t what, int32_t, int32_t x, int32_t y) {
-  if (what == 1) {
-    g_press_x = x;
-    g_press_y = y;
-  }
-  return true;
-}
-
-}  // namespace
-
 TEST(PresentZoom, ScriptZoomSizesTheWindowAndScalesThePointer) {
   GfxEngine g(64, 48);
   Engine& e = g.e;
@@ -28,7 +15,12 @@ TEST(PresentZoom, ScriptZoomSizesTheWindowAndScalesThePointer) {
   e.runtime.window.surface_w = 64;
   e.runtime.window.surface_h = 48;
   ASSERT_TRUE(g.t.host.CreateMainWindow("zoom", 64, 48));
-  e.script.events.hooks.hot_area = RecordPress;
+  // A selection (kSelection) is told where a press landed.
+  int press_x = -1, press_y = -1;
+  e.hooks.select_mouse = [&](Engine&, int32_t what, int32_t, int32_t x, int32_t y) {
+    if (what == 1) press_x = x, press_y = y;
+  };
+  ASSERT_TRUE(PushMode(e, RunModeId::kSelection));
 
   ASSERT_EQ(SetZoom(e, 200, 150), 1);  // what set_zoom_xy does
   PresentAfterStep(e);
@@ -40,8 +32,8 @@ TEST(PresentZoom, ScriptZoomSizesTheWindowAndScalesThePointer) {
   EXPECT_EQ(e.runtime.window.zoom_y, 150);
 
   MainWndProc(e, HostEvent{HostEventKind::kMouseDown, 0, kMouseLeft, 101, 61});
-  EXPECT_EQ(g_press_x, 50);
-  EXPECT_EQ(g_press_y, 40);
+  EXPECT_EQ(press_x, 50);
+  EXPECT_EQ(press_y, 40);
 
   // A refused zoom (below 100 %) leaves window and factors alone.
   EXPECT_EQ(SetZoom(e, 99, 100), 0);

@@ -134,7 +134,7 @@ TEST(SaveGame, LoadGameHandsOverToTheRuntime) {
   StorageFixture f;
   f.r.saved_vars = 10;
   ASSERT_TRUE(f.r.Load("SetSaveGame2\nsave_game2 \"G.DAT\"\nload_game \"G.DAT\"\n")) << f.r.error;
-  f.e.storage.finish_load_game = [](Engine& e) {
+  f.e.hooks.finish_load_game = [](Engine& e) {
     e.script.vars.table[1] = e.storage.has_snapshot ? 2 : 1;
     return false;
   };

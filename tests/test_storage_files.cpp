@@ -13,8 +13,6 @@
 
 namespace {
 
-int g_prompts = 0;
-
 std::string ReadName(Engine& e, const char* name, uint32_t skip = 0, uint32_t maximum = 0, size_t cap = 256) {
   std::vector<char> buf(cap + 1, 0);
   if (!ReadFileInto(e, name, buf.data(), cap, skip, maximum)) return "<failed>";
@@ -49,16 +47,16 @@ TEST(StorageFiles, DataDirectoriesAreSearchedInOrderAndDiskBeatsArchive) {
   EXPECT_EQ(ReadName(f.e, "\x95\x5c.TXT"), "trail");  // not qualified: the directories apply
   EXPECT_EQ(f.host.boxes.size(), 0u);
   // A qualified name is opened unchanged: no directory, no CD-ROM prompt.
-  g_prompts = 0;
-  f.e.storage.cdrom_prompt = [](Engine&, char*, size_t) {
-    ++g_prompts;
-    return 0;
+  int prompts = 0;
+  f.e.hooks.cdrom_prompt = [&](Engine&, char*, size_t) {
+    ++prompts;
+    return false;
   };
   EXPECT_EQ(ReadName(f.e, "SUB\\Q.TXT"), "<failed>");
   EXPECT_EQ(OpenDataFile(f.e, "SUB\\Q.TXT", kFileAccessRead, true), kInvalidFile);
-  EXPECT_EQ(g_prompts, 0);
+  EXPECT_EQ(prompts, 0);
   EXPECT_EQ(OpenDataFile(f.e, "Q.TXT", kFileAccessRead, true), kInvalidFile);
-  EXPECT_EQ(g_prompts, 1);
+  EXPECT_EQ(prompts, 1);
   ASSERT_EQ(f.host.boxes.size(), 1u);
   EXPECT_EQ(f.Box(0), "SUB\\Q.TXT が open できません (TEST.SO4)");
   EXPECT_EQ(FileExists(f.e, "z.txt"), 1);
@@ -137,10 +135,10 @@ TEST(StorageFiles, CdromPromptRetriesTheNewLocationAndRemembersIt) {
   f.Put(f.root + "/cd/MOVIE/OP.AVI", "op");
   std::strcpy(f.e.storage.cdrom_dir, "R:\\MOVIE\\");
   f.e.storage.cdrom.registry_key = "2:\\SOFTWARE\\Game\\CDROM";
-  f.e.storage.cdrom_prompt = [](Engine& e, char* dir, size_t cap) {
+  f.e.hooks.cdrom_prompt = [](Engine& e, char* dir, size_t cap) {
     EXPECT_EQ(RunMode(e), RunModeId::kHalt);
     CopyName(dir, cap, "q:\\movie");
-    return 1;
+    return true;
   };
   int h = OpenDataFile(f.e, "OP.AVI", kFileAccessRead, true);
   EXPECT_NE(h, kInvalidFile);
@@ -150,7 +148,7 @@ TEST(StorageFiles, CdromPromptRetriesTheNewLocationAndRemembersIt) {
   ASSERT_EQ(RegReadString(f.e, "2:\\software\\game\\cdrom", value, sizeof(value)), 1);
   EXPECT_STREQ(value, "q:\\movie\\");
   // Without a hook the host's box asks; its default Cancel fails the open.
-  f.e.storage.cdrom_prompt = nullptr;
+  f.e.hooks.cdrom_prompt = nullptr;
   EXPECT_EQ(OpenDataFile(f.e, "NONE.AVI", kFileAccessRead, true), kInvalidFile);
   EXPECT_EQ(f.host.boxes.size(), 1u);
   EXPECT_EQ(OpenDataFile(f.e, "NONE.AVI", kFileAccessRead, false), kInvalidFile);
@@ -166,9 +164,9 @@ TEST(StorageFiles, CdromPromptIsFollowedByAFreshReleaseWait) {
   f.e.storage.drive_dir['Q' - 'A'] = f.root + "/cd";
   f.Put(f.root + "/cd/OP.AVI", "op");
   std::strcpy(f.e.storage.cdrom_dir, "R:\\");
-  f.e.storage.cdrom_prompt = [](Engine&, char* dir, size_t cap) {
+  f.e.hooks.cdrom_prompt = [](Engine&, char* dir, size_t cap) {
     CopyName(dir, cap, "Q:\\");
-    return 1;
+    return true;
   };
   f.e.runtime.release_flag = 1;  // left by an earlier release wait
   HostEvent down;

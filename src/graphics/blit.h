@@ -65,6 +65,7 @@ void ResetBlitState(Engine& e);
 void ResetTransitionPatterns(Engine& e);
 Flow ClsStep(Engine& e);
 Flow CopyStep(Engine& e);
-// Installs the handlers of kSteppedCls and kSteppedCopy: the engine tick of a waiting
-// mode (anything but kNext ends the step), then ClsStep or CopyStep.
-void RegisterTransitionModes(Engine& e, Flow (*tick_for_wait)(Engine&));
+// Installs the handlers of kSteppedCls and kSteppedCopy: the waiting tick
+// (the tick_for_wait hook; anything but kNext ends the step), then ClsStep
+// or CopyStep.
+void RegisterTransitionModes(Engine& e);

@@ -178,5 +178,4 @@ struct GraphicsState {
   BlitState blit;
   PictureLoadState pictures;
   Compositor screen;
-  Flow (*engine_tick)(Engine&) = nullptr;  // before each transition step; anything but kNext ends the step
 };

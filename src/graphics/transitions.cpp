@@ -138,21 +138,20 @@ namespace {
 // The tick may stop the program or enter an event whose kExecute now lies
 // on top; the transition then waits for the next step with its own mode.
 Flow ClsMode(Engine& e) {
-  auto tick = e.graphics.engine_tick;
+  const auto& tick = e.hooks.tick_for_wait;
   if (Flow f = tick ? tick(e) : Flow::kNext; f != Flow::kNext) return f;
   return RunMode(e) == RunModeId::kSteppedCls ? ClsStep(e) : Flow::kNext;
 }
 
 Flow CopyMode(Engine& e) {
-  auto tick = e.graphics.engine_tick;
+  const auto& tick = e.hooks.tick_for_wait;
   if (Flow f = tick ? tick(e) : Flow::kNext; f != Flow::kNext) return f;
   return RunMode(e) == RunModeId::kSteppedCopy ? CopyStep(e) : Flow::kNext;
 }
 
 }  // namespace
 
-void RegisterTransitionModes(Engine& e, Flow (*tick_for_wait)(Engine&)) {
-  e.graphics.engine_tick = tick_for_wait;
+void RegisterTransitionModes(Engine& e) {
   SetRunModeHandler(e, RunModeId::kSteppedCls, ClsMode);
   SetRunModeHandler(e, RunModeId::kSteppedCopy, CopyMode);
 }

@@ -7,6 +7,7 @@
 #include "graphics/graphics_state.h"
 #include "media/media_state.h"
 #include "platform/logger.h"
+#include "runtime/engine_hooks.h"
 #include "runtime/runtime_state.h"
 #include "script/script_state.h"
 #include "storage/storage_state.h"
@@ -18,6 +19,7 @@ class Host;
 struct Engine {
   Host* host = nullptr;  // not owned; set before anything runs
   Logger log;
+  EngineHooks hooks;  // calls up from lower layers, filled by start-up
   RuntimeState runtime;
   ScriptState script;
   StorageState storage;

@@ -74,7 +74,7 @@ Flow RunModeExecute(Engine& e) {
 void RegisterRunModes(Engine& e) {
   SetRunModeHandler(e, RunModeId::kExecute, RunModeExecute);
   // kHalt has no handler: a modal box halts everything.
-  RegisterTransitionModes(e, TickForWait);  // kSteppedCls, kSteppedCopy
+  RegisterTransitionModes(e);  // kSteppedCls, kSteppedCopy
   SetRunModeHandler(e, RunModeId::kTimedWait, TimedWait);
   SetRunModeHandler(e, RunModeId::kAbsoluteWait, AbsoluteWait);
   SetRunModeHandler(e, RunModeId::kCdWait, RunModeCdWait);

@@ -15,6 +15,7 @@
 #include "runtime/engine.h"
 #include "runtime/error_box.h"
 #include "runtime/geometry.h"
+#include "runtime/main_window.h"
 #include "runtime/run_modes.h"
 #include "runtime/settings.h"
 #include "runtime/shutdown.h"
@@ -91,6 +92,25 @@ bool ModesAndHandlers(Engine& e) {
   return true;
 }
 
+// load_game has applied the saved image: the engine starts over with the
+// saved script, at its first instruction.
+bool FinishLoadGame(Engine& e) {
+  EngineReset(e);
+  return LoadMainScript(e);
+}
+
+// Shift + a letter: the palette window (P); the other monitors join with
+// their subsystem.
+void DebugMonitor(Engine& e, int32_t letter) {
+  // A failed palette window has stopped the program already.
+  if (letter == 'P') static_cast<void>(TogglePaletteWindow(e));
+}
+
+bool Hooks(Engine& e) {
+  InstallEngineHooks(e);
+  return true;
+}
+
 bool Reset(Engine& e) {
   EngineReset(e);
   return true;
@@ -103,6 +123,7 @@ const Step kInitPre[] = {
     {"mouse buttons", MouseButtons},    // PrimaryButton, SecondaryButton
     {"main surface", MainSurfaceSize},  // window table; window 0: settings 2 and 3
     {"run modes", ModesAndHandlers},    // ResetModes, ArrayBase, run-mode handlers
+    {"hooks", Hooks},                   // the calls lower layers make upward
     {"engine reset", Reset},            // EngineReset
 };
 
@@ -164,8 +185,6 @@ bool FirstScript(Engine& e) {
   return true;
 }
 
-// load_game has applied the saved image: the engine starts over with the
-// saved script, at its first instruction.
 bool Palette(Engine& e) {
   InitPalette(e);
   return true;
@@ -177,23 +196,9 @@ bool MainSurface(Engine& e) {
   return true;
 }
 
-bool FinishLoadGame(Engine& e) {
-  EngineReset(e);
-  return LoadMainScript(e);
-}
-
-// Shift + a letter: the palette window (P); the other monitors join with
-// their subsystem.
-void DebugMonitor(Engine& e, int32_t letter) {
-  // A failed palette window has stopped the program already.
-  if (letter == 'P') static_cast<void>(TogglePaletteWindow(e));
-}
-
 bool Commands(Engine& e) {
   InitCommandTable(e);
-  e.script.events.hooks.debug_monitor = DebugMonitor;
   InstallTrace(e);
-  e.storage.finish_load_game = FinishLoadGame;
   return true;
 }
 
@@ -230,7 +235,7 @@ const Step kInitNext[] = {
     {"first script", FirstScript},           // INIT.SO4 into level 0, ScriptReset
     {"palette", Palette},                    // the initial and the game palette
     {"main surface", MainSurface},           // window 0's 8-bit surface
-    {"command table", Commands},             // InitCommandTable; the restart of load_game
+    {"command table", Commands},             // InitCommandTable, --trace
     {"libraries", ClearLibraries},           // LibTable
     {"selection surfaces", SelectSurfaces},  // windows 256-258: settings 13 and 14
     {"engine timer", EngineTimer},           // timer 100, 16 ms
@@ -252,6 +257,20 @@ bool RunSteps(Engine& e, const Step (&steps)[N]) {
 bool InitPre(Engine& e) { return RunSteps(e, kInitPre); }
 
 bool InitNext(Engine& e) { return RunSteps(e, kInitNext); }
+
+void InstallEngineHooks(Engine& e) {
+  EngineHooks& h = e.hooks;
+  h.finish_load_game = FinishLoadGame;
+  h.tick_for_wait = TickForWait;
+  h.send_command = [](Engine& en, uint16_t command) {
+    // Sent, not posted: the menu event is entered before anything else.
+    HostEvent ev;
+    ev.kind = HostEventKind::kCommand;
+    ev.code = command;
+    MainWndProc(en, ev);
+  };
+  h.debug_monitor = DebugMonitor;
+}
 
 void EngineReset(Engine& e) {
   RefreshFrameMetrics(e);

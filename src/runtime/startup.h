@@ -11,6 +11,8 @@ struct Engine;
 // Variables, the first script, the command table, the engine timer. False on
 // a failure.
 [[nodiscard]] bool InitNext(Engine& e);
+// Fills the engine's hooks with the runtime's own reactions.
+void InstallEngineHooks(Engine& e);
 // The state every script run starts from (also after loading a save game).
 void EngineReset(Engine& e);
 

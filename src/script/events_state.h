@@ -26,23 +26,6 @@ struct DeferredEvent {
 };
 constexpr int kDeferredEvents = 32;
 
-// Reactions that belong to later work (selections, hot areas, the message
-// window); null until registered.
-struct InputHooks {
-  // Selection reactions in kSelection: a key going down (up = 0) or up (1);
-  // a button: what = 1 primary down, -1 primary up, -2 secondary up, -4
-  // middle up, 0 a move.
-  void (*select_key)(Engine&, int32_t vk, int32_t up) = nullptr;
-  bool (*select_has_key)(Engine&, int32_t vk) = nullptr;
-  void (*select_mouse)(Engine&, int32_t what, int32_t n, int32_t x, int32_t y) = nullptr;
-  // Hot areas: return true when an area took the input. what: 0 hover, 1 press, 2 click.
-  bool (*hot_area)(Engine&, int32_t what, int32_t n, int32_t x, int32_t y) = nullptr;
-  // Page advance in the message window: stop the wait mark, clear a full page.
-  void (*page_advanced)(Engine&) = nullptr;
-  // Debug monitors by hotkey letter ('D', 'F', 'P', 'R', 'W').
-  void (*debug_monitor)(Engine&, int32_t letter) = nullptr;
-};
-
 struct EventState {
   EventRequest request[kEventCount];
   int32_t timer_countdown = 2;  // TimerEventCountdown
@@ -56,5 +39,4 @@ struct EventState {
   int32_t wait_key[256] = {};    // WaitKeyTable
   DeferredEvent deferred[kDeferredEvents];
   int32_t deferred_count = 0;
-  InputHooks hooks;
 };

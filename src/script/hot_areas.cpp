@@ -3,7 +3,6 @@
 #include "graphics/blit.h"
 #include "platform/host.h"
 #include "runtime/engine.h"
-#include "runtime/main_window.h"
 #include "script/command_table.h"
 #include "script/general_util.h"
 
@@ -55,7 +54,6 @@ Flow CmdSetHotArea(Engine& e) {
   h.area[i][kHotInUse] = 1;
   for (int f = 1; f < kHotFieldCount; ++f) h.area[i][f] = v[f - 1];
   h.active = 1;
-  e.script.events.hooks.hot_area = HotAreaInput;
   return Flow::kNext;
 }
 
@@ -86,7 +84,6 @@ void ResetHotAreas(Engine& e) {
   h.active = 0;
   h.current = 0;
   h.state = 0;
-  e.script.events.hooks.hot_area = HotAreaInput;
 }
 
 bool HotAreaHover(Engine& e, int32_t n, int32_t x, int32_t y) {
@@ -130,10 +127,7 @@ bool HotAreaClick(Engine& e, int32_t n, int32_t x, int32_t y) {
   ShowImage(e, i, kNormal);
   h.state = 0;
   // Sent, not posted: the menu event is entered before the hover test.
-  HostEvent command;
-  command.kind = HostEventKind::kCommand;
-  command.code = h.area[i][kHotCommand] & 0xFFFF;
-  MainWndProc(e, command);
+  if (e.hooks.send_command) e.hooks.send_command(e, static_cast<uint16_t>(h.area[i][kHotCommand] & 0xFFFF));
   HotAreaHover(e, n, x, y);
   return true;
 }

@@ -5,6 +5,8 @@
 #include "platform/vk.h"
 #include "runtime/engine.h"
 #include "script/events.h"
+#include "script/hot_areas.h"
+#include "text/page_wait.h"
 
 namespace {
 
@@ -15,16 +17,14 @@ void EnterKeyEvent(Engine& e, int32_t code, int32_t kind) { static_cast<void>(Re
 
 void SelectKey(Engine& e, int32_t vk, int32_t up) {
   e.script.events.last_select_input = vk;
-  if (e.script.events.hooks.select_key) e.script.events.hooks.select_key(e, vk, up);
+  if (e.hooks.select_key) e.hooks.select_key(e, vk, up != 0);
 }
 
 void SelectMouse(Engine& e, int32_t what, int32_t n, int32_t x, int32_t y) {
-  if (e.script.events.hooks.select_mouse) e.script.events.hooks.select_mouse(e, what, n, x, y);
+  if (e.hooks.select_mouse) e.hooks.select_mouse(e, what, n, x, y);
 }
 
-bool HotArea(Engine& e, int32_t what, int32_t n, int32_t x, int32_t y) {
-  return e.script.events.hooks.hot_area && e.script.events.hooks.hot_area(e, what, n, x, y);
-}
+bool HotArea(Engine& e, int32_t what, int32_t n, int32_t x, int32_t y) { return HotAreaInput(e, what, n, x, y); }
 
 bool WaitKey(const Engine& e, int32_t vk) { return vk >= 0 && vk < 256 && e.script.events.wait_key[vk] == 1; }
 
@@ -65,7 +65,7 @@ bool ReleaseWait(const Engine& e) {
 void PageAdvance(Engine& e, int32_t code) {
   e.script.events.last_advance_key = code;
   static_cast<void>(PopMode(e));  // an underflow has stopped the program
-  if (e.script.events.hooks.page_advanced) e.script.events.hooks.page_advanced(e);
+  EndPageWait(e);
 }
 
 bool DebugHotkeys(Engine& e, int32_t vk) {
@@ -74,7 +74,7 @@ bool DebugHotkeys(Engine& e, int32_t vk) {
   static const char* const kNames[] = {"DebWin", "FileWin", "palette", "RegWin", "WinWin"};
   int i = vk == 'D' ? 0 : vk == 'F' ? 1 : vk == 'P' ? 2 : vk == 'R' ? 3 : 4;
   LogWrite(e.log, LogLevel::kInfo, "debug: Shift+%c opens the %s monitor", static_cast<char>(vk), kNames[i]);
-  if (e.script.events.hooks.debug_monitor) e.script.events.hooks.debug_monitor(e, vk);
+  if (e.hooks.debug_monitor) e.hooks.debug_monitor(e, vk);
   return true;
 }
 
@@ -136,7 +136,7 @@ void KeyDown(Engine& e, int32_t vk) {
         else
           DebugHotkeys(e, vk);
       } else {
-        bool has = e.script.events.hooks.select_has_key && e.script.events.hooks.select_has_key(e, vk);
+        bool has = e.hooks.select_has_key && e.hooks.select_has_key(e, vk);
         if (has)
           SelectKey(e, vk, 0);
         else

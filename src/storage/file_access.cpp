@@ -34,9 +34,9 @@ int CdromPrompt(Engine& e) {
   const bool halted = e.runtime.modes.top + 1 < kModeStackSize;
   // Neither can fail: there is room, and the pop takes the entry just pushed.
   if (halted) static_cast<void>(PushMode(e, RunModeId::kHalt));
-  int ok;
-  if (s.cdrom_prompt) {
-    ok = s.cdrom_prompt(e, s.cdrom_dir, sizeof(s.cdrom_dir));
+  bool ok;
+  if (e.hooks.cdrom_prompt) {
+    ok = e.hooks.cdrom_prompt(e, s.cdrom_dir, sizeof(s.cdrom_dir));
   } else {
     std::string text = s.cdrom.label + "\r\n" + s.cdrom_dir;
     ok = e.host->MessageBox(text, s.cdrom.caption, kBoxOkCancel | kBoxIconQuestion) == kIdOk;

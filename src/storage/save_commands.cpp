@@ -102,7 +102,7 @@ Flow CmdLoadGame(Engine& e) {
   ExpandName(e, buf, kNameBuffer, name);
   if (!LoadGame(e, buf)) return Stop(e);
   // The runtime resets the engine and starts the saved script.
-  if (e.storage.finish_load_game) return e.storage.finish_load_game(e) ? Flow::kNext : Flow::kStop;
+  if (e.hooks.finish_load_game) return e.hooks.finish_load_game(e) ? Flow::kNext : Flow::kStop;
   ResetSaveSnapshot(e);
   return Flow::kNext;
 }

@@ -29,12 +29,6 @@ struct ArchiveState {
   ArchiveIndex index;         // ArchiveDirectory and TagTable
 };
 
-// The CD-ROM prompt: edits dir (cap bytes) and returns 1 for OK, 0 for Cancel.
-using CdromPromptHook = int (*)(Engine& e, char* dir, size_t cap);
-// Completes load_game once the image is applied: reset the engine, load the
-// script named in CurrentScriptName and start it. False after a fault.
-using LoadGameHook = bool (*)(Engine& e);
-
 // What the CD-ROM prompt shows and where it remembers the answer; start-up
 // fills it from the settings.
 struct CdromPromptTexts {
@@ -70,9 +64,6 @@ struct StorageState {
   std::vector<uint8_t> snapshot;  // SaveSnapshot
   bool has_snapshot = false;
   FileMonitorNames monitor;
-
-  CdromPromptHook cdrom_prompt = nullptr;  // null: a message box asks
-  LoadGameHook finish_load_game = nullptr;
 
   // The file layer: tests put a HeadlessFiles here; otherwise one over the
   // disk is made on first use.

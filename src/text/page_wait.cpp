@@ -38,10 +38,7 @@ void EndPageWait(Engine& e) {
   }
 }
 
-void RegisterPageWait(Engine& e) {
-  SetRunModeHandler(e, RunModeId::kPageWait, PageWaitMode);
-  e.script.events.hooks.page_advanced = EndPageWait;
-}
+void RegisterPageWait(Engine& e) { SetRunModeHandler(e, RunModeId::kPageWait, PageWaitMode); }
 
 Flow CmdWaitPage(Engine& e) {
   StepHeader(e);

@@ -57,17 +57,11 @@ TEST(PlacePicture, EachScaleModeInWindowsOfOtherSizes) {
 
 namespace {
 
-// Where the engine's primary-button press landed, seen through the hot-area
-// hook that every press passes first.
+// Where the engine's primary-button press landed, as a selection
+// (kSelection) is told.
 struct Landed {
   int n = -1, x = -1, y = -1, count = 0;
 };
-Landed g_landed;
-
-bool RecordPress(Engine&, int32_t what, int32_t n, int32_t x, int32_t y) {
-  if (what == 1) g_landed = {n, x, y, g_landed.count + 1};
-  return true;
-}
 
 class PresentTest : public ::testing::Test {
  protected:
@@ -109,8 +103,11 @@ class PresentTest : public ::testing::Test {
     EXPECT_TRUE(CreateMainSurface(e, w, h));
     EXPECT_TRUE(host->CreateMainWindow("present", w, h));
     host->ShowMainWindow();
-    e.script.events.hooks.hot_area = RecordPress;
-    g_landed = Landed{};
+    landed = Landed{};
+    e.hooks.select_mouse = [this](Engine&, int32_t what, int32_t n, int32_t x, int32_t y) {
+      if (what == 1) landed = {n, x, y, landed.count + 1};
+    };
+    EXPECT_TRUE(PushMode(e, RunModeId::kSelection));
     return e;
   }
 
@@ -147,6 +144,7 @@ class PresentTest : public ::testing::Test {
   std::unique_ptr<Host> owned;
   SdlHost* host = nullptr;
   std::unique_ptr<Engine> engine;
+  Landed landed;
 };
 
 }  // namespace
@@ -174,10 +172,10 @@ TEST_F(PresentTest, ClicksLandOnTheSurfacePixelUnderThePointer) {
     // Client (300, 150) at 150 % is surface pixel (200, 100): divided once.
     Click(300, 150);
     Deliver(e);
-    EXPECT_EQ(g_landed.count, 1);
-    EXPECT_EQ(g_landed.n, 0);
-    EXPECT_EQ(g_landed.x, 200);
-    EXPECT_EQ(g_landed.y, 100);
+    EXPECT_EQ(landed.count, 1);
+    EXPECT_EQ(landed.n, 0);
+    EXPECT_EQ(landed.x, 200);
+    EXPECT_EQ(landed.y, 100);
 
     // Full screen: the client picture is placed by the scale mode in a window
     // of the desktop's size; the same client point is the same pixel.
@@ -194,14 +192,14 @@ TEST_F(PresentTest, ClicksLandOnTheSurfacePixelUnderThePointer) {
     EXPECT_TRUE(placed) << r.x << "," << r.y << " " << r.w << "x" << r.h << " in " << ww << "x" << wh;
     Click(r.x + (300 * r.w + 479) / 480, r.y + (150 * r.h + 359) / 360);
     Deliver(e);
-    EXPECT_EQ(g_landed.count, 2);
-    EXPECT_EQ(g_landed.x, 200);
-    EXPECT_EQ(g_landed.y, 100);
+    EXPECT_EQ(landed.count, 2);
+    EXPECT_EQ(landed.x, 200);
+    EXPECT_EQ(landed.y, 100);
     // A click on a black band is off the surface: no press at all.
     if (r.x > 0) {
       Click(r.x - 1, r.y + 10);
       Deliver(e);
-      EXPECT_EQ(g_landed.count, 2);
+      EXPECT_EQ(landed.count, 2);
     }
   }
 }
