@@ -10,10 +10,10 @@
 
 #include "formats/bmp.h"
 #include "formats/grph.h"
+#include "formats/lzss.h"
 #include "formats/pt1.h"
 #include "lzss_pack.h"
 #include "picture_encode.h"
-#include "storage/lzss.h"
 
 namespace {
 

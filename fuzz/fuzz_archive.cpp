@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "storage/archive_format.h"
+#include "formats/archive_format.h"
 
 namespace {
 

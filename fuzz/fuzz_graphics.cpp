@@ -8,11 +8,11 @@
 #include "graphics/blit.h"
 #include "graphics/compositor.h"
 #include "graphics/palette.h"
-#include "graphics/text_area.h"
 #include "graphics/window_table.h"
 #include "platform/headless/headless_host.h"
 #include "runtime/engine.h"
 #include "runtime/mode_stack.h"
+#include "text/text_area.h"
 
 namespace {
 
@@ -215,7 +215,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         break;
       case 15: {
         int n = in.Window();
-        e.graphics.text_vertical = in.Byte() & 1;
+        e.text.vertical = in.Byte() & 1;
         int32_t x = in.Coord(), y = in.Coord(), w = in.Coord(), h = in.Coord();
         SetTextArea(e, n, x, y, w, h);
         uint8_t k = in.Byte() % 3;

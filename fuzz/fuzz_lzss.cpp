@@ -5,8 +5,8 @@
 #include <cstring>
 #include <vector>
 
+#include "formats/lzss.h"
 #include "lzss_pack.h"
-#include "storage/lzss.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // An exact-size copy, so that a read past the member is caught.

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "archive_writer.h"
-#include "storage/archive_format.h"
+#include "formats/archive_format.h"
 
 namespace {
 

@@ -10,10 +10,10 @@
 
 #include "arc_tool.h"
 #include "archive_writer.h"
+#include "formats/lzss.h"
 #include "host_files.h"
 #include "lzss_pack.h"
 #include "lzss_tool.h"
-#include "storage/lzss.h"
 
 namespace fs = std::filesystem;
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "storage/lzss.h"
+#include "formats/lzss.h"
 
 namespace {
 

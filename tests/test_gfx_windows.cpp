@@ -2,9 +2,9 @@
 
 #include <vector>
 
-#include "graphics/text_area.h"
 #include "test_gfx_fixture.h"
 #include "text/page_wait.h"
+#include "text/text_area.h"
 
 TEST(GfxWindows, SurfaceLayout) {
   GfxEngine g;
@@ -202,7 +202,7 @@ TEST(GfxWindows, UserGlyphStripAndTextBackground) {
   g.Put24(1, 32, 0, 1, 1, 1);   // cell 2 starts at x 32 (32 + 16 >= 40 ends the row after it)
   g.Put24(1, 3, 17, 5, 5, 5);   // cell 3 is on the second band
   MakeUserGlyphs(g.e, 1);
-  const UserGlyphs& u = g.e.graphics.glyphs;
+  const UserGlyphs& u = g.e.text.glyphs;
   EXPECT_TRUE(u.flag);
   EXPECT_EQ(u.strip[0][0], 0x80);
   EXPECT_EQ(u.strip[15][3], 0x01);
@@ -230,7 +230,7 @@ TEST(GfxWindows, UserGlyphStripAndTextBackground) {
 TEST(GfxWindows, VerticalTextArea) {
   GfxEngine g;
   ASSERT_TRUE(g.Make(1, 0, 0, 0, 40, 32, 8));
-  g.e.graphics.text_vertical = true;
+  g.e.text.vertical = true;
   SubWin& w = g.e.graphics.windows[1];
   SetTextArea(g.e, 1, 4, 6, 10, 12);
   EXPECT_EQ(

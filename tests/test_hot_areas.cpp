@@ -129,10 +129,10 @@ TEST(HotAreas, RemoveClearAndResetTakeAreasOutOfUse) {
   EXPECT_TRUE(HotAreaHover(r.e, 0, 41, 41));
 
   r.e.script.general.anime_enabled = 1;
-  r.e.graphics.text_vertical = true;
+  r.e.text.vertical = true;
   EngineReset(r.e);
   EXPECT_EQ(r.e.script.general.anime_enabled, 0);
-  EXPECT_FALSE(r.e.graphics.text_vertical);
+  EXPECT_FALSE(r.e.text.vertical);
   EXPECT_EQ(r.e.script.general.hot.active, 0);
   EXPECT_EQ(r.e.script.general.hot.state, 0);
   EXPECT_FALSE(HotAreaHover(r.e, 0, 41, 41));

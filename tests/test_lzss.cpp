@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "formats/lzss.h"
 #include "lzss_pack.h"
 #include "platform/text_codec.h"
-#include "storage/lzss.h"
 
 namespace {
 

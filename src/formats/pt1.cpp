@@ -7,7 +7,7 @@
 #include <new>
 
 #include "formats/bit_reader.h"
-#include "storage/lzss.h"
+#include "formats/lzss.h"
 
 namespace {
 

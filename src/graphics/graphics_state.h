@@ -141,12 +141,6 @@ struct BlitState {
   Transition cls, copy;
 };
 
-struct UserGlyphs {
-  bool present = false;
-  uint8_t strip[16][4096 / 8] = {};  // 1-bit 4096 x 16, top-down
-  bool flag = false;                 // UserGlyphFlag
-};
-
 // The picture loads: the load state that loadgrph copies into variables
 // (the readers move x and y and set the size), and the expanded names the
 // file monitor shows as filename_load_grph24b, _load_grph256, _load_grph16.
@@ -170,10 +164,8 @@ struct GraphicsState {
   ZoomAxis zoom_x, zoom_y;
   bool full_screen = false;
   int32_t window_offsets[kWindowCount][2] = {};  // SaveWindowOffsets
-  bool text_vertical = false;                    // vertical writing of the text area
   int32_t select_depth = 8;
   int32_t select_width = 640, select_height = 480;
-  UserGlyphs glyphs;
   PaletteState palette;
   BlitState blit;
   PictureLoadState pictures;

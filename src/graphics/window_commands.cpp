@@ -2,12 +2,12 @@
 // user-glyph strip.
 #include "graphics/blit.h"
 #include "graphics/command_util.h"
-#include "graphics/text_area.h"
 #include "graphics/window_table.h"
 #include "platform/host.h"
 #include "runtime/error_box.h"
 #include "script/command_table.h"
 #include "text/page_wait.h"
+#include "text/text_area.h"
 
 namespace {
 

@@ -7,7 +7,6 @@
 
 #include "graphics/blit.h"
 #include "graphics/palette.h"
-#include "graphics/text_area.h"
 #include "graphics/window_table.h"
 #include "platform/files/file_system.h"
 #include "platform/logger.h"
@@ -29,6 +28,7 @@
 #include "storage/load_file.h"
 #include "storage/registry.h"
 #include "storage/save_game.h"
+#include "text/text_area.h"
 
 namespace {
 
@@ -290,7 +290,7 @@ void EngineReset(Engine& e) {
   e.script.exec.continuous_run = 0;
   for (uint8_t& f : ev.key_filter) f = 0;
   r.click_on_press = 0;
-  e.graphics.text_vertical = false;  // the vertical-writing flag
+  e.text.vertical = false;  // the vertical-writing flag
   r.activation_handling = 1;
   e.script.exec.pending_entries = 0;
   ev.deferred_count = 0;

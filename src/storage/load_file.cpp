@@ -3,13 +3,13 @@
 #include <cstring>
 #include <new>
 
+#include "formats/lzss.h"
 #include "platform/host.h"
 #include "platform/logger.h"
 #include "platform/text_codec.h"
 #include "runtime/engine.h"
 #include "runtime/error_box.h"
 #include "storage/file_access.h"
-#include "storage/lzss.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "formats/archive_format.h"
 #include "platform/files/cp932_names.h"
 #include "platform/files/file_system.h"
-#include "storage/archive_format.h"
 #include "storage/registry_store.h"
 
 struct Engine;

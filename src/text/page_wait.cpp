@@ -1,12 +1,12 @@
 #include "text/page_wait.h"
 
-#include "graphics/text_area.h"
 #include "graphics/window_table.h"
 #include "runtime/engine.h"
 #include "runtime/engine_step.h"
 #include "runtime/mode_stack.h"
 #include "runtime/run_modes.h"
 #include "script/operands.h"
+#include "text/text_area.h"
 
 namespace {
 
@@ -29,7 +29,7 @@ void EndPageWait(Engine& e) {
   ClearTextArea(e, t.message_window);
   SubWin* r = Win(e, t.message_window);
   if (!r) return;
-  if (e.graphics.text_vertical) {
+  if (e.text.vertical) {
     r->cursor_x = r->area_x;
     r->cursor_y = r->line_start;
   } else {

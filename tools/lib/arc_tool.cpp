@@ -11,11 +11,11 @@
 #include <set>
 
 #include "archive_writer.h"
+#include "formats/archive_format.h"
+#include "formats/lzss.h"
 #include "host_files.h"
 #include "lzss_pack.h"
 #include "platform/text_codec.h"
-#include "storage/archive_format.h"
-#include "storage/lzss.h"
 
 namespace {
 

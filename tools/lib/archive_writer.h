@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "storage/archive_format.h"
+#include "formats/archive_format.h"
 
 struct ArchiveMemberSource {
   std::string name;           // code page 932, 1 to 13 bytes

@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <set>
 
+#include "formats/lzss.h"
 #include "script/disassemble.h"
-#include "storage/lzss.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <limits>
 
-#include "storage/lzss.h"
+#include "formats/lzss.h"
 
 // The packer sees the input behind the decoder's pre-filled ring, as one
 // history: virtual position x < 4096 is the ring byte the decoder would read

@@ -2,9 +2,9 @@
 
 #include <cinttypes>
 
+#include "formats/lzss.h"
 #include "host_files.h"
 #include "lzss_pack.h"
-#include "storage/lzss.h"
 
 namespace {
 

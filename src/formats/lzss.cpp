@@ -1,4 +1,4 @@
-#include "storage/lzss.h"
+#include "formats/lzss.h"
 
 #include <bit>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "graphics/text_area.h"
+#include "text/text_area.h"
 
 #include <cstring>
 
@@ -16,7 +16,7 @@ int32_t Wrap(int64_t v) { return static_cast<int32_t>(static_cast<uint32_t>(v));
 void SetTextArea(Engine& e, int64_t n, int32_t x, int32_t y, int32_t w, int32_t h) {
   SubWin* r = Win(e, n);
   if (!r) return;
-  if (e.graphics.text_vertical) {
+  if (e.text.vertical) {
     r->area_x = r->cursor_x = Wrap(int64_t{x} + w);
     r->line_start = y;
   } else {
@@ -32,14 +32,14 @@ void TextHome(Engine& e, int64_t n) {
   if (!r) return;
   r->cursor_x = r->area_x;
   r->cursor_y = r->area_y;
-  r->line_start = e.graphics.text_vertical ? r->area_y : r->area_x;
+  r->line_start = e.text.vertical ? r->area_y : r->area_x;
 }
 
 void MoveTextArea(Engine& e, int64_t n, int32_t x, int32_t y) {
   SubWin* r = Win(e, n);
   if (!r) return;
   r->cursor_y = Wrap(int64_t{r->cursor_y} + y - r->area_y);
-  if (e.graphics.text_vertical) {
+  if (e.text.vertical) {
     int32_t right = Wrap(int64_t{x} + r->area_width);
     r->cursor_x = Wrap(int64_t{r->cursor_x} + right - r->area_x);
     r->area_x = right;
@@ -55,7 +55,7 @@ void ClearTextArea(Engine& e, int64_t n) {
   SubWin* r = Win(e, n);
   if (!r) return;
   int win = static_cast<int>(n);
-  int32_t x = e.graphics.text_vertical ? Wrap(int64_t{r->area_x} - r->area_width) : r->area_x;
+  int32_t x = e.text.vertical ? Wrap(int64_t{r->area_x} - r->area_width) : r->area_x;
   if (r->back_mode == 0) {
     Cls(e, 0, r->back_color, 0, win, x, r->area_y, r->area_width, r->area_height, 1);
   } else if (r->back_mode == 1) {
@@ -67,7 +67,7 @@ void ClearTextArea(Engine& e, int64_t n) {
 void MakeUserGlyphs(Engine& e, int64_t n) {
   Surface* s = WinSurface(e, n);
   if (!s) return;
-  UserGlyphs& g = e.graphics.glyphs;
+  UserGlyphs& g = e.text.glyphs;
   std::memset(g.strip, 0, sizeof g.strip);
   g.present = true;
   int bpp = s->depth == 24 ? 3 : 1;

@@ -1,4 +1,4 @@
-#include "storage/archive_format.h"
+#include "formats/archive_format.h"
 
 #include <cstring>
 
