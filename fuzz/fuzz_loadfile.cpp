@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "formats/le_reader.h"
 #include "fuzz_game_dirs.h"
 #include "platform/headless/headless_host.h"
 #include "runtime/engine.h"
@@ -17,8 +18,6 @@
 #include "storage/load_file.h"
 
 namespace {
-
-uint16_t U16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
 
 void LoadAll(Engine& e, const char* name) {
   for (int mode = 0; mode < 3; ++mode) {
@@ -55,7 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   } else {
     size_t head = sel == 1 ? 2 : 4;
     if (n < head) return 0;
-    size_t list = U16(p), tags = sel == 2 ? U16(p + 2) : 0;
+    size_t list = Le16({p, n}, 0), tags = sel == 2 ? Le16({p, n}, 2) : 0;
     p += head;
     n -= head;
     if (list > n) list = n;

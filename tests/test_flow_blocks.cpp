@@ -384,10 +384,7 @@ TEST(FlowBlocks, JumpsAndLabels) {
   EXPECT_GT(r.Var(1), 0);
 }
 
-uint32_t WordAt(const ScriptRun& r, uint32_t at) {
-  const auto& b = r.text->bytes;
-  return uint32_t{b[at]} | uint32_t{b[at + 1]} << 8 | uint32_t{b[at + 2]} << 16 | uint32_t{b[at + 3]} << 24;
-}
+uint32_t WordAt(const ScriptRun& r, uint32_t at) { return Le32(r.text->bytes, at); }
 
 // The body of while, do, for and switch starts after the whole opening
 // instruction: bytes after its operands (here the header of an undefined

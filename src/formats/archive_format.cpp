@@ -2,15 +2,13 @@
 
 #include <cstring>
 
+#include "formats/le_reader.h"
 #include "platform/text_codec.h"
 
 namespace {
 
 constexpr char kTrailerOpen[16] = {'Z', 'U', 'B', ' ', 'S', 'Y', 'S', 'T', 'E', 'M', ' ', 'G', '-', 'S', 'Y', 'S'};
 constexpr char kTrailerClose[16] = {'z', 'u', 'b', ' ', 's', 'y', 's', 't', 'e', 'm', ' ', 'g', '-', 's', 'y', 's'};
-
-uint16_t Get16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
-uint32_t Get32(const uint8_t* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24); }
 
 bool Fail(std::string* why, std::string text) {
   if (why != nullptr) *why = std::move(text);
@@ -24,12 +22,12 @@ bool ParseEntries(const uint8_t* dir, size_t dir_len, uint64_t base, uint64_t fi
   size_t count = dir_len / kArchiveEntrySize;
   out->assign(count, ArchiveEntry{});
   for (size_t k = 0; k < count; ++k) {
-    const uint8_t* p = dir + k * kArchiveEntrySize;
+    ByteSpan p(dir + k * kArchiveEntrySize, kArchiveEntrySize);
     ArchiveEntry& e = (*out)[k];
-    std::memcpy(e.name, p, kArchiveNameSize);
+    std::memcpy(e.name, p.data(), kArchiveNameSize);
     e.name[kArchiveNameSize - 1] = '\0';
-    uint64_t offset = base + Get32(p + 14);
-    uint32_t length = Get32(p + 18);
+    uint64_t offset = base + Le32(p, 14);
+    uint32_t length = Le32(p, 18);
     if (offset > UINT32_MAX) return Fail(why, "entry " + std::to_string(k) + ": offset wraps around with the base");
     if (offset > file_size || length > file_size - offset)
       return Fail(why, "entry " + std::to_string(k) + ": member lies outside the file");
@@ -44,8 +42,10 @@ void ParseTags(const uint8_t* tags, size_t tags_len, size_t count, std::vector<T
   out->assign(count, TagEntry{});
   size_t have = tags_len / kTagEntrySize;
   for (size_t k = 0; k < count && k < have; ++k) {
-    const uint8_t* p = tags + k * kTagEntrySize;
-    (*out)[k] = TagEntry{Get16(p), Get16(p + 2), Get16(p + 4)};
+    LeCursor c(ByteSpan(tags + k * kTagEntrySize, kTagEntrySize));
+    (*out)[k].attributes = c.U16();
+    (*out)[k].date = c.U16();
+    (*out)[k].time = c.U16();
   }
 }
 
@@ -86,15 +86,16 @@ bool ParseArchiveAppended(uint64_t file_size, const ArchiveReadAt& read, Archive
   if (file_size < kArchiveTrailerSize) return Fail(why, "file too short for an archive trailer");
   uint8_t t[kArchiveTrailerSize];
   if (!read(file_size - kArchiveTrailerSize, t, sizeof(t))) return Fail(why, "cannot read the archive trailer");
+  const ByteSpan trailer(t);
   if (std::memcmp(t, kTrailerOpen, 16) != 0 || std::memcmp(t + 48, kTrailerClose, 16) != 0)
     return Fail(why, "no archive trailer (signature differs)");
-  if (Get32(t + 16) != 0) return Fail(why, "no archive trailer (word at 16 is not zero)");
+  if (Le32(trailer, 16) != 0) return Fail(why, "no archive trailer (word at 16 is not zero)");
 
-  uint32_t base = Get32(t + 24);
-  uint32_t dir_off = Get32(t + 32);
-  uint32_t dir_len = Get32(t + 36);
-  uint32_t tag_off = Get32(t + 40);
-  uint32_t tag_len = Get32(t + 44);
+  uint32_t base = Le32(trailer, 24);
+  uint32_t dir_off = Le32(trailer, 32);
+  uint32_t dir_len = Le32(trailer, 36);
+  uint32_t tag_off = Le32(trailer, 40);
+  uint32_t tag_len = Le32(trailer, 44);
   if (dir_off > file_size || dir_len > file_size - dir_off) return Fail(why, "directory lies outside the file");
   if (tag_off > file_size || tag_len > file_size - tag_off) return Fail(why, "tag table lies outside the file");
 

@@ -3,6 +3,8 @@
 #include <bit>
 #include <cstring>
 
+#include "formats/le_reader.h"
+
 // The decoder writes straight into the output and reads matches back from
 // it: the ring holds the last 4096 output bytes at index (0xFEE + k) & 0xFFF,
 // so a ring position is a distance of 1 to 4096 bytes back in the output.
@@ -10,8 +12,6 @@
 // which stays untouched in a local ring until then.
 
 namespace {
-
-uint32_t Get32(const uint8_t* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24); }
 
 // Distance back from output position o to ring position pos.
 size_t Distance(size_t o, unsigned pos) {
@@ -45,8 +45,9 @@ constexpr size_t kWideCopy = 24;
 
 bool ReadLzssHeader(const uint8_t* member, size_t member_len, LzssHeader* out) {
   if (member == nullptr || member_len < kLzssHeaderSize) return false;
-  out->packed_length = Get32(member);
-  out->unpacked_length = Get32(member + 4);
+  ByteSpan header(member, kLzssHeaderSize);
+  out->packed_length = Le32(header, 0);
+  out->unpacked_length = Le32(header, 4);
   return true;
 }
 
@@ -62,7 +63,7 @@ void FillLzssRing(uint8_t ring[kLzssRingSize]) {
 }
 
 bool IsLzssMember(const uint8_t* data, size_t len) {
-  return data != nullptr && len >= kLzssHeaderSize && Get32(data) == len - kLzssHeaderSize;
+  return data != nullptr && len >= kLzssHeaderSize && Le32(ByteSpan(data, len), 0) == len - kLzssHeaderSize;
 }
 
 uint64_t LzssMaxUnpackedLength(uint64_t packed_length) {

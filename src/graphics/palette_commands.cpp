@@ -10,8 +10,8 @@ namespace {
 // palette command of 0x100-0x10f.
 void ApplyUnlessBatched(Engine& e) {
   const ExecState& x = e.script.exec;
-  if (x.base && uint64_t{x.pc} + 2 <= x.size) {
-    uint32_t next = x.base[x.pc] | (uint32_t{x.base[x.pc + 1]} << 8);
+  if (x.base && LeFits(TextBytes(x), x.pc, 2)) {
+    uint32_t next = Le16(TextBytes(x), x.pc);
     if (next >= 0x100 && next <= 0x10f) return;
   }
   ApplyPalette(e);

@@ -2,20 +2,18 @@
 
 #include <vector>
 
+#include "formats/le_reader.h"
+
 namespace {
 
 constexpr uint32_t kRtString = 6;
 constexpr int kMaxEntriesPerDirectory = 4096;
 
 struct Image {
-  const uint8_t* data;
-  size_t size;
-  bool Has(uint64_t off, uint64_t n) const { return off <= size && n <= size - off; }
-  uint16_t U16(uint64_t off) const { return static_cast<uint16_t>(data[off] | data[off + 1] << 8); }
-  uint32_t U32(uint64_t off) const {
-    return static_cast<uint32_t>(data[off]) | static_cast<uint32_t>(data[off + 1]) << 8 |
-           static_cast<uint32_t>(data[off + 2]) << 16 | static_cast<uint32_t>(data[off + 3]) << 24;
-  }
+  ByteSpan bytes;
+  bool Has(uint64_t off, uint64_t n) const { return LeFits(bytes, off, n); }
+  uint16_t U16(uint64_t off) const { return Le16(bytes, off); }
+  uint32_t U32(uint64_t off) const { return Le32(bytes, off); }
 };
 
 struct Section {
@@ -24,7 +22,7 @@ struct Section {
 
 // The resource section: its bytes in the file and its RVA, for data entries.
 struct Resources {
-  Image img{nullptr, 0};
+  Image img;
   uint64_t base = 0;   // file offset of the resource directory
   uint64_t limit = 0;  // bytes of the section from the directory on
   uint32_t rva = 0;
@@ -109,7 +107,7 @@ bool ReadBlock(const Resources& r, uint32_t block_id, uint32_t data_entry, PeStr
 
 bool ReadPeStringTable(const uint8_t* data, size_t size, PeStringTable* out, std::string* why) {
   out->clear();
-  Image img{data, size};
+  Image img{ByteSpan(data, size)};
   if (!img.Has(0, 64) || data[0] != 'M' || data[1] != 'Z') {
     *why = "not an executable (no MZ header)";
     return false;

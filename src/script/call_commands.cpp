@@ -185,9 +185,7 @@ bool TableWord(Engine& e, int32_t i, uint32_t* word) {
     ScriptFault(e, "table の番号が異常です");
     return false;
   }
-  const uint8_t* p = x.base + x.pc + 4 * static_cast<uint32_t>(i);
-  *word = static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
-          static_cast<uint32_t>(p[3]) << 24;
+  *word = Le32(TextBytes(x), x.pc + 4 * uint64_t{static_cast<uint32_t>(i)});
   return true;
 }
 

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "formats/le_reader.h"
 #include "platform/text_codec.h"
 #include "script/command_info.h"
 
@@ -33,11 +34,6 @@ constexpr BinaryText kBinary[] = {
     {0x92, "<", 7},  {0x93, "==", 6}, {0x94, "!=", 6}, {0x95, "&", 5},           {0x96, "^", 4},
     {0x97, "|", 3},  {0x98, "&&", 2}, {0x99, "||", 1}, {0x9b, "=", kPrecAssign},
 };
-
-uint32_t U32(const uint8_t* p) {
-  return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
-         static_cast<uint32_t>(p[3]) << 24;
-}
 
 std::string Signed(uint32_t v) { return std::to_string(static_cast<int32_t>(v)); }
 
@@ -116,7 +112,7 @@ void Operands(std::string* line, const std::vector<std::string>& ops) {
 
 void Generic(const uint8_t* p, size_t isize, std::string* line) {
   char buf[32];
-  unsigned opcode = static_cast<unsigned>(p[0] | p[1] << 8);
+  unsigned opcode = Le16({p, isize}, 0);
   std::snprintf(buf, sizeof buf, ".op 0x%04x", opcode);
   *line = buf;
   // Data of the compiler that is one string (file names of gosub_text_table).
@@ -147,7 +143,7 @@ bool Operand(const uint8_t* p, size_t end, size_t* pos, char kind, const OffsetN
     case operand_sig::kWord:
     case operand_sig::kOffset: {
       if (left < 4) return false;
-      uint32_t v = U32(p + *pos);
+      uint32_t v = Le32({p, end}, *pos);
       used = 4;
       if (kind == operand_sig::kOffset) {
         std::string name = namer ? (*namer)(v) : std::string();
@@ -180,13 +176,13 @@ bool Operand(const uint8_t* p, size_t end, size_t* pos, char kind, const OffsetN
 }
 
 bool Command(const uint8_t* p, size_t isize, const OffsetNamer* namer, std::string* line) {
-  uint16_t opcode = static_cast<uint16_t>(p[0] | p[1] << 8);
+  uint16_t opcode = Le16({p, isize}, 0);
   if (opcode >= 0x1000) return false;
   size_t pos = 4;
   int sub = kNoSub;
   if (const LibraryInfo* lib = FindLibrary(opcode)) {
     if (isize < pos + lib->sub_width) return false;
-    uint32_t s = lib->sub_width == 4 ? U32(p + pos) : p[pos];
+    uint32_t s = lib->sub_width == 4 ? Le32({p, isize}, pos) : p[pos];
     if (s > 0x7fff) return false;
     sub = static_cast<int>(s);
     pos += lib->sub_width;
@@ -236,7 +232,7 @@ bool DecodeExpression(const uint8_t* p, size_t len, size_t* used, std::string* o
     }
     if (code == 0x01 || code == 0x02) {
       if (len - i < 4 || st.size() >= kMaxStack) return false;
-      uint32_t v = U32(p + i);
+      uint32_t v = Le32({p, len}, i);
       i += 4;
       if (code == 0x01)
         st.push_back({Signed(v), kPrecPrimary, true});
@@ -301,7 +297,7 @@ size_t DisassembleInstruction(const uint8_t* text, size_t size, size_t offset, c
                               std::string* line) {
   if (offset > size || size - offset < 4) return 0;
   const uint8_t* p = text + offset;
-  size_t isize = static_cast<size_t>(p[2] | p[3] << 8);
+  size_t isize = Le16({text, size}, offset + 2);
   if (isize < 4 || isize > size - offset) return 0;
   if (!Command(p, isize, namer, line)) Generic(p, isize, line);
   return isize;

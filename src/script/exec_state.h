@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "formats/le_reader.h"
+
 // One loaded script text. Texts are shared-owned: the gosub text stack, the
 // library table and registered events may hold the same text.
 struct ScriptText {
@@ -34,6 +36,9 @@ struct ExecState {
   bool fault = false;
   uint64_t executed = 0;  // instructions executed so far
 };
+
+// The bytes of the current text, for bounded loads.
+inline ByteSpan TextBytes(const ExecState& x) { return {x.base, x.size}; }
 
 // Makes `text` the current text with the script pointer at `offset`.
 inline void SetCurrentText(ExecState& x, TextRef text, uint32_t offset) {

@@ -24,9 +24,8 @@ Flow RunSlice(Engine& e) {
       ScriptFault(e, kFaultJump);
       return Flow::kStop;
     }
-    const uint8_t* h = x.base + pc;
-    const uint16_t opcode = static_cast<uint16_t>(h[0] | h[1] << 8);
-    const uint16_t size = static_cast<uint16_t>(h[2] | h[3] << 8);
+    const uint16_t opcode = Le16(TextBytes(x), pc);
+    const uint16_t size = Le16(TextBytes(x), pc + 2);
     // A size below 4 would never advance; one past the text would be read
     // from outside it.
     if (size < 4 || size > x.size - pc) {

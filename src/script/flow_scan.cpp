@@ -1,5 +1,6 @@
 #include "script/flow_scan.h"
 
+#include "formats/le_reader.h"
 #include "runtime/engine.h"
 #include "script/fault.h"
 #include "script/operands.h"
@@ -28,10 +29,10 @@ bool ReadHeader(Engine& e, uint32_t pos, const char* error, InstrHeader* h) {
     ScriptFault(e, error);
     return false;
   }
-  const uint8_t* p = x.base + pos;
+  const ByteSpan text(x.base, x.size);
   h->at = pos;
-  h->opcode = static_cast<uint16_t>(p[0] | p[1] << 8);
-  h->size = static_cast<uint16_t>(p[2] | p[3] << 8);
+  h->opcode = Le16(text, pos);
+  h->size = Le16(text, pos + 2);
   if (h->opcode == kOpEndOfText) return true;
   if (h->size < 4 || h->size > x.size - pos) {
     ScriptFault(e, kFaultInstrSize);

@@ -27,10 +27,6 @@ void Overrun(Engine& e) {
   e.script.exec.pc = OperandEnd(e.script.exec);
 }
 
-uint32_t LoadWord(const uint8_t* p) {
-  return uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 | uint32_t{p[3]} << 24;
-}
-
 void StoreWord(uint8_t* p, uint32_t v) {
   p[0] = static_cast<uint8_t>(v);
   p[1] = static_cast<uint8_t>(v >> 8);
@@ -134,7 +130,7 @@ uint32_t ReadWordAt(Engine& e, uint32_t pos, uint32_t end) {
     ScriptFault(e, kFaultOperand);
     return 0;
   }
-  return LoadWord(x.base + pos);
+  return Le32(TextBytes(x), pos);
 }
 
 void WriteWordAt(Engine& e, uint32_t pos, uint32_t end, uint32_t value) {

@@ -70,9 +70,9 @@ inline uint32_t ReadWordOperand(Engine& e) {
     OperandOverrun(e);
     return 0;
   }
-  const uint8_t* p = x.base + x.pc;
+  const uint32_t w = Le32(TextBytes(x), x.pc);
   x.pc += 4;
-  return uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 | uint32_t{p[3]} << 24;
+  return w;
 }
 
 inline uint8_t ReadByteOperand(Engine& e) {

@@ -167,8 +167,7 @@ Flow CmdReadTable(Engine& e) {
   const ExecState& x = e.script.exec;
   const int64_t at = static_cast<int64_t>(table) + 4 * static_cast<int64_t>(sum);
   if (!x.base || at < 0 || at > static_cast<int64_t>(x.size) - 4) return ScriptFault(e, kFaultTable);
-  const uint8_t* p = x.base + at;
-  const uint32_t word = p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24);
+  const uint32_t word = Le32(TextBytes(x), static_cast<uint64_t>(at));
   SetVar(e, v, static_cast<int32_t>(word));
   return Flow::kNext;
 }

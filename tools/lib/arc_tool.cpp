@@ -12,6 +12,7 @@
 
 #include "archive_writer.h"
 #include "formats/archive_format.h"
+#include "formats/le_reader.h"
 #include "formats/lzss.h"
 #include "host_files.h"
 #include "lzss_pack.h"
@@ -119,8 +120,7 @@ std::string DateText(const TagEntry& t) {
 bool MemberIsLzss(const OpenArc& arc, const ArchiveEntry& e) {
   uint8_t head[4];
   if (e.length < kLzssHeaderSize || !ReadAt(arc.fd, e.offset, head, 4)) return false;
-  uint32_t first = head[0] | (head[1] << 8) | (head[2] << 16) | (static_cast<uint32_t>(head[3]) << 24);
-  return first == e.length - kLzssHeaderSize;
+  return Le32(head, 0) == e.length - kLzssHeaderSize;
 }
 
 int List(const std::vector<std::string>& paths, FILE* out, FILE* err) {

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <set>
 
+#include "formats/le_reader.h"
 #include "formats/lzss.h"
 #include "script/disassemble.h"
 
@@ -96,7 +97,7 @@ std::string DisassembleImage(const uint8_t* image, size_t size, const Disassembl
   while (pos < body_end) {
     if (labels.count(static_cast<uint32_t>(pos))) out += LabelName(static_cast<uint32_t>(pos)) + ":\n";
     size_t n = DisassembleInstruction(image, size, pos, &name, &line);
-    int role = BlockRole(static_cast<uint16_t>(image[pos] | image[pos + 1] << 8));
+    int role = BlockRole(Le16({image, size}, pos));
     if (role == -1 && depth > 0) --depth;
     int indent = role == 0 && depth > 0 ? depth - 1 : depth;
     out += std::string(2 + 2 * static_cast<size_t>(indent < 16 ? indent : 16), ' ') + line;
