@@ -4,6 +4,7 @@
 #include "graphics/palette.h"
 #include "media/media_engine.h"
 #include "platform/host.h"
+#include "platform/ms_clock.h"
 #include "platform/vk.h"
 #include "runtime/engine.h"
 #include "script/events.h"
@@ -23,7 +24,7 @@ bool (*const kTickSteps[])(Engine&) = {
 
 Flow TimedWait(Engine& e) {
   if (Flow f = TickForWait(e); f != Flow::kNext) return f;
-  if (static_cast<int32_t>(e.host->TimeMs() - e.runtime.wait_deadline) >= 0 && !PopMode(e)) return Flow::kStop;
+  if (ClockReached(e.host->TimeMs(), e.runtime.wait_deadline) && !PopMode(e)) return Flow::kStop;
   return Flow::kNext;
 }
 
@@ -31,7 +32,7 @@ Flow TimedWait(Engine& e) {
 // passed, the script goes on in the same step.
 Flow AbsoluteWait(Engine& e) {
   if (Flow f = TickForWait(e); f != Flow::kNext) return f;
-  if (static_cast<int32_t>(e.host->TimeMs() - e.runtime.wait_deadline) > 0) {
+  if (ClockPassed(e.host->TimeMs(), e.runtime.wait_deadline)) {
     if (!PopMode(e)) return Flow::kStop;
     if (RunMode(e) == RunModeId::kExecute) return RunModeExecute(e);
   }

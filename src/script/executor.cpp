@@ -1,6 +1,7 @@
 #include "script/executor.h"
 
 #include "platform/host.h"
+#include "platform/ms_clock.h"
 #include "runtime/engine.h"
 #include "script/fault.h"
 #include "script/operands.h"
@@ -49,8 +50,7 @@ Flow RunSlice(Engine& e) {
       if (result == Flow::kStop || x.fault) return Flow::kStop;
       if (result == Flow::kYield) return Flow::kNext;
     }
-    // Compared as a difference, so a slice that spans the wrap of the
-    // 32-bit clock still ends after 8 ms.
-    if (static_cast<int32_t>(host.InstructionClock() - x.slice_deadline) >= 0) return Flow::kNext;
+    // A slice that spans the wrap of the 32-bit clock still ends after 8 ms.
+    if (ClockReached(host.InstructionClock(), x.slice_deadline)) return Flow::kNext;
   }
 }

@@ -5,6 +5,7 @@
 #include "runtime/engine.h"
 #include "script/fault.h"
 #include "script/operands.h"
+#include "script/signed_div.h"
 
 namespace {
 
@@ -14,28 +15,15 @@ ExprResult Fail(Engine& e, uint32_t end, const char* text) {
   return {0, -1};
 }
 
-// Division and remainder are total: by 0 they give 0, and INT_MIN / -1 (whose
-// quotient does not fit) gives INT_MIN with remainder 0.
-int32_t Div(int32_t a, int32_t b) {
-  if (b == 0) return 0;
-  if (a == INT32_MIN && b == -1) return INT32_MIN;
-  return a / b;
-}
-
-int32_t Mod(int32_t a, int32_t b) {
-  if (b == 0 || b == -1) return 0;
-  return a % b;
-}
-
 [[gnu::always_inline]] inline int32_t Binary(uint8_t code, int32_t a, int32_t b) {
   uint32_t ua = static_cast<uint32_t>(a), ub = static_cast<uint32_t>(b);
   switch (code) {
     case kExprMul:
       return static_cast<int32_t>(ua * ub);
     case kExprDiv:
-      return Div(a, b);
+      return SignedDiv(a, b);
     case kExprMod:
-      return Mod(a, b);
+      return SignedMod(a, b);
     case kExprAdd:
       return static_cast<int32_t>(ua + ub);
     case kExprSub:

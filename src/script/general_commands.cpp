@@ -5,6 +5,7 @@
 #include <ctime>
 
 #include "platform/host.h"
+#include "platform/ms_clock.h"
 #include "runtime/engine.h"
 #include "runtime/mode_stack.h"
 #include "script/command_table.h"
@@ -12,7 +13,6 @@
 #include "script/general_util.h"
 #include "script/input.h"
 
-using general::ClockReached;
 using general::Store;
 
 namespace {
@@ -77,7 +77,7 @@ Flow CmdBusyWaitUntil(Engine& e) {
   uint32_t target = static_cast<uint32_t>(t);
   uint32_t now = e.host->InstructionClock();
   if (ClockReached(now, target)) return Flow::kNext;
-  if (static_cast<int32_t>(target - now) > kBusyWaitLimitMs) return TimedWaitUntil(e, target);
+  if (ClockPassed(target, now + kBusyWaitLimitMs)) return TimedWaitUntil(e, target);
   uint32_t still = 0;
   for (;;) {
     uint32_t next = e.host->InstructionClock();

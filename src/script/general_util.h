@@ -24,8 +24,4 @@ inline SubWin* UsedWin(Engine& e, int64_t n) {
   return w.surface ? &w : nullptr;
 }
 
-// Whether the wrapping 32-bit millisecond clock has reached `deadline`: the
-// signed difference, so a deadline past the wrap still lies ahead.
-inline bool ClockReached(uint32_t now, uint32_t deadline) { return static_cast<int32_t>(now - deadline) >= 0; }
-
 }  // namespace general

@@ -1,13 +1,12 @@
 // Two-operand arithmetic and bit commands: ref v, expr a[, expr b] -> v.
 // All arithmetic wraps on 32 bits; counts of shifts and rotations are b & 31;
 // division by 0 answers 0.
-#include "script/var_arith.h"
-
 #include <climits>
 #include <cstdint>
 
 #include "runtime/engine.h"
 #include "script/operands.h"
+#include "script/signed_div.h"
 #include "script/var_access.h"
 
 namespace {
@@ -112,18 +111,5 @@ constexpr CommandBinding kBindings[] = {
 };
 
 }  // namespace
-
-// Signed division truncates toward zero; INT_MIN / -1 keeps INT_MIN (what the
-// wrapping hardware quotient would be) instead of trapping.
-int32_t SignedDiv(int32_t a, int32_t b) {
-  if (a == 0 || b == 0) return 0;
-  if (a == INT32_MIN && b == -1) return INT32_MIN;
-  return a / b;
-}
-
-int32_t SignedMod(int32_t a, int32_t b) {
-  if (a == 0 || b == 0 || b == -1) return 0;
-  return a % b;
-}
 
 std::span<const CommandBinding> VarArithmeticBindings() { return kBindings; }
