@@ -22,6 +22,9 @@
 #include "script/calls.h"
 #include "script/command_table.h"
 #include "script/hot_areas.h"
+#include "script/input.h"
+#include "script/general_commands.h"
+#include "script/executor.h"
 #include "script/variables.h"
 #include "storage/archive.h"
 #include "storage/file_access.h"
@@ -45,6 +48,39 @@ bool Fail(Engine& e, const char* step, const std::string& why) {
   LogWrite(e.log, LogLevel::kError, "start-up: %s: %s", step, why.c_str());
   return false;
 }
+
+// --- EngineReset -----------------------------------------------------------
+
+// The frame's own part: the wheel mapping off, no auto-advance, clicks on
+// release, activation messages handled.
+void ResetFrame(Engine& e) {
+  RuntimeState& r = e.runtime;
+  r.wheel_map_enabled = 0;
+  r.auto_advance = 0;
+  r.click_on_press = 0;
+  r.activation_handling = 1;
+}
+
+// A reset step: each subsystem resets its own state.
+struct ResetStep {
+  const char* name;
+  void (*run)(Engine&);
+};
+
+// The order of EngineReset. The wait mark, the cursor and animation join as
+// their subsystems arrive.
+const ResetStep kEngineReset[] = {
+    {"frame metrics", RefreshFrameMetrics},  // FrameMetrics, MenuBarHeight
+    {"script", ScriptReset},                 // SocStack, event addresses, the mode stack
+    {"blit", ResetBlitState},                // transition patterns, stepped transfers
+    {"text drawing", ResetTextDrawing},      // horizontal writing
+    {"save snapshot", ResetSaveSnapshot},    // SaveSnapshot
+    {"hot areas", ResetHotAreas},            // every hot area out of use
+    {"input", ResetInput},                   // WaitKeyTable, KeyEventFilter, last keys, deferred entries
+    {"execution", ResetExecution},           // ContinuousRun, PendingEntries
+    {"general", ResetGeneral},               // AnimeEnabled
+    {"frame", ResetFrame},                   // wheel mapping, AutoAdvance, ClickOnPress, ActivationHandling
+};
 
 // --- InitPre ---------------------------------------------------------------
 
@@ -273,27 +309,7 @@ void InstallEngineHooks(Engine& e) {
 }
 
 void EngineReset(Engine& e) {
-  RefreshFrameMetrics(e);
-  ScriptReset(e);
-  ResetBlitState(e);
-  ResetSaveSnapshot(e);
-  // Text drawing and animation join here as their subsystems arrive.
-  RuntimeState& r = e.runtime;
-  ResetHotAreas(e);
-  e.script.general.anime_enabled = 0;
-  r.wheel_map_enabled = 0;
-  EventState& ev = e.script.events;
-  for (int32_t& w : ev.wait_key) w = 0;
-  r.auto_advance = 0;
-  ev.last_advance_key = 0;
-  ev.last_select_input = 0;
-  e.script.exec.continuous_run = 0;
-  for (uint8_t& f : ev.key_filter) f = 0;
-  r.click_on_press = 0;
-  e.text.vertical = false;  // the vertical-writing flag
-  r.activation_handling = 1;
-  e.script.exec.pending_entries = 0;
-  ev.deferred_count = 0;
+  for (const ResetStep& s : kEngineReset) s.run(e);
 }
 
 int WinMain(Engine& e, HostClient& client) {

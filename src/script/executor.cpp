@@ -13,6 +13,11 @@ constexpr uint16_t kFirstDataOpcode = 0x1000;
 
 }  // namespace
 
+void ResetExecution(Engine& e) {
+  e.script.exec.continuous_run = 0;
+  e.script.exec.pending_entries = 0;
+}
+
 Flow RunSlice(Engine& e) {
   ExecState& x = e.script.exec;
   Host& host = *e.host;

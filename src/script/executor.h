@@ -5,6 +5,9 @@
 
 struct Engine;
 
+// ContinuousRun and PendingEntries back to 0 (the engine reset).
+void ResetExecution(Engine& e);
+
 // Runs one slice, as kExecute's handler. kStop when a handler stopped the
 // engine (its result or a fault): the engine step must return at once;
 // kNext after a yield or at the end of the slice.

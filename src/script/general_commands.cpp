@@ -2,6 +2,8 @@
 // The window, box and pointer commands are in general_window.cpp and
 // general_system.cpp.
 
+#include "script/general_commands.h"
+
 #include <ctime>
 
 #include "platform/host.h"
@@ -201,5 +203,7 @@ constexpr CommandBinding kBindings[] = {
 };
 
 }  // namespace
+
+void ResetGeneral(Engine& e) { e.script.general.anime_enabled = 0; }
 
 std::span<const CommandBinding> GeneralCommandBindings() { return kBindings; }

@@ -213,6 +213,15 @@ void MouseMove(Engine& e, int32_t n, int32_t x, int32_t y) {
   if (!HotArea(e, 0, n, x, y) && RunMode(e) == RunModeId::kSelection) SelectMouse(e, 0, n, x, y);
 }
 
+void ResetInput(Engine& e) {
+  EventState& ev = e.script.events;
+  for (int32_t& w : ev.wait_key) w = 0;
+  for (uint8_t& f : ev.key_filter) f = 0;
+  ev.last_advance_key = 0;
+  ev.last_select_input = 0;
+  ev.deferred_count = 0;
+}
+
 void FlushInput(Engine& e) {
   // One of each kind, in one pass, as the boxes leave them: a press and a
   // release of each button, a key down and a key up, of the main window.

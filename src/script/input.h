@@ -18,6 +18,9 @@ void MouseMove(Engine& e, int32_t n, int32_t x, int32_t y);
 
 // Ends a page wait (kPageWait) by `code`.
 void PageAdvance(Engine& e, int32_t code);
+// The input state a script run starts from: no wait keys, no key-event
+// filter, no last keys, no deferred event entries.
+void ResetInput(Engine& e);
 // Drops at most one queued button and key message of each kind.
 void FlushInput(Engine& e);
 // Shift + D, F, P, R, W: the debug monitors. Returns whether the key was one.

@@ -13,6 +13,8 @@ int32_t Wrap(int64_t v) { return static_cast<int32_t>(static_cast<uint32_t>(v));
 
 }  // namespace
 
+void ResetTextDrawing(Engine& e) { e.text.vertical = false; }
+
 void SetTextArea(Engine& e, int64_t n, int32_t x, int32_t y, int32_t w, int32_t h) {
   SubWin* r = Win(e, n);
   if (!r) return;

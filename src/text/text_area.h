@@ -6,6 +6,9 @@
 
 struct Engine;
 
+// Text drawing as a script run starts it: horizontal writing.
+void ResetTextDrawing(Engine& e);
+
 void SetTextArea(Engine& e, int64_t n, int32_t x, int32_t y, int32_t w, int32_t h);
 void TextHome(Engine& e, int64_t n);
 void MoveTextArea(Engine& e, int64_t n, int32_t x, int32_t y);
