@@ -1,9 +1,9 @@
 // The player end to end: exit status, variable dumps, logs and --input.
 #include <gtest/gtest.h>
 
+#include "graphics/window_frame.h"
 #include "platform/headless/headless_host.h"
 #include "platform/text_codec.h"
-#include "runtime/geometry.h"
 #include "test_player_game.h"
 
 namespace {

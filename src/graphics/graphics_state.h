@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "script/flow.h"
+#include "platform/host.h"
 
 struct Engine;
 
@@ -170,4 +170,6 @@ struct GraphicsState {
   BlitState blit;
   PictureLoadState pictures;
   Compositor screen;
+  FrameMetrics frame_metrics;  // FrameMetrics, refreshed by the engine reset
+  int32_t menu_bar_height = 0;  // MenuBarHeight
 };

@@ -8,7 +8,7 @@
 #include "platform/host.h"
 #include "runtime/engine.h"
 #include "runtime/error_box.h"
-#include "runtime/geometry.h"
+#include "graphics/window_frame.h"
 
 const uint32_t kSystemColours[20] = {
     0x000000, 0x800000, 0x008000, 0x808000, 0x000080, 0x800080, 0x008080, 0xc0c0c0, 0xc0dcc0, 0xa6caf0,

@@ -10,7 +10,7 @@
 #include "platform/host.h"
 #include "runtime/engine.h"
 #include "runtime/error_box.h"
-#include "runtime/geometry.h"
+#include "graphics/window_frame.h"
 
 SubWin* Win(Engine& e, int64_t n) {
   if (n < 0 || n >= kWindowCount) return nullptr;
@@ -44,7 +44,7 @@ void ClearTextFields(SubWin& w) {
 // their outer positions plus the frame, so full-screen clamping works on the
 // outer rectangle around the stored client position.
 void ClampToScreen(Engine& e, SubWin& w) {
-  const FrameMetrics& m = e.runtime.metrics;
+  const FrameMetrics& m = e.graphics.frame_metrics;
   int32_t fw = FrameWidth(e, w.style, w.ex_style);
   int32_t top = TopAllowance(e, w.style, w.ex_style);
   int64_t x = int64_t{w.layer.x} - fw, y = int64_t{w.layer.y} - top;

@@ -9,7 +9,6 @@
 #include "platform/logger.h"
 #include "runtime/engine.h"
 #include "runtime/engine_step.h"
-#include "runtime/geometry.h"
 #include "runtime/present.h"
 #include "runtime/shutdown.h"
 #include "script/events.h"
@@ -32,6 +31,21 @@ void PostCommand(Engine& e, int32_t code) {
   ev.kind = HostEventKind::kCommand;
   ev.code = code;
   e.host->PostEvent(ev);
+}
+
+int Snap(int client, int base) {
+  if (client < base) client = base;
+  if ((static_cast<int64_t>(client) * 100) % base != 0)
+    client = static_cast<int>(static_cast<int64_t>(base) * (static_cast<int64_t>(client) * 100 / base) / 100);
+  return client;
+}
+
+// The client size the main window is held to for a requested size: at least
+// the surface, in whole percent of it.
+void SnapClientSize(const Engine& e, int w, int h, int* out_w, int* out_h) {
+  const MainWindowState& win = e.runtime.window;
+  *out_w = Snap(w, win.surface_w);
+  *out_h = Snap(h, win.surface_h);
 }
 
 void OnSize(Engine& e, int w, int h) {

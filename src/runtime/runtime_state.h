@@ -48,7 +48,6 @@ struct MainWindowState {
   int32_t pending[3] = {kPressNone, kPressNone, kPressNone};  // primary, secondary, middle
   int32_t primary_button = 1, secondary_button = 2;           // virtual keys after a swap
   int32_t buttons_swapped = 0;
-  int32_t menu_bar_height = 0;  // MenuBarHeight
 };
 
 struct RuntimeState {
@@ -56,7 +55,6 @@ struct RuntimeState {
   GameLocation game;
   ModeStack modes;
   MainWindowState window;
-  FrameMetrics metrics;        // FrameMetrics, refreshed by the engine reset
   int32_t stopping = 0;        // set by FatalStop, never cleared
   int32_t shutdown_count = 0;  // Shutdown runs once; tests read this
   RunModeHandler mode_handler[kRunModeCount] = {};

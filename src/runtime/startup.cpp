@@ -13,7 +13,7 @@
 #include "platform/text_codec.h"
 #include "runtime/engine.h"
 #include "runtime/error_box.h"
-#include "runtime/geometry.h"
+#include "graphics/window_frame.h"
 #include "runtime/main_window.h"
 #include "runtime/run_modes.h"
 #include "runtime/settings.h"

@@ -1,20 +1,20 @@
 // Frame sizes by window style, from the cached frame metrics.
 #include <gtest/gtest.h>
 
-#include "runtime/geometry.h"
+#include "graphics/window_frame.h"
 #include "test_engine.h"
 
 namespace {
 
-TEST(WindowGeometry, FrameByStyle) {
+TEST(WindowFrame, FrameByStyle) {
   TestEngine t;
   Engine& e = t.e;
-  FrameMetrics& m = e.runtime.metrics;
+  FrameMetrics& m = e.graphics.frame_metrics;
   m.cx_frame = 4, m.cy_frame = 5;
   m.cx_dlgframe = 3, m.cy_dlgframe = 6;
   m.cx_border = 1, m.cy_border = 2;
   m.cy_caption = 19;
-  e.runtime.window.menu_bar_height = 20;
+  e.graphics.menu_bar_height = 20;
   struct Case {
     const char* name;
     uint32_t style, ex;

@@ -1,5 +1,5 @@
 // Frame geometry of the main and display windows, from their style bits and
-// the host's frame metrics.
+// the host's frame metrics, which the engine reset caches here.
 #pragma once
 
 #include <cstdint>
@@ -29,7 +29,3 @@ int MenuBarHeight(const Engine& e);
 void CaptionBand(const Engine& e, uint32_t style, uint32_t ex_style, int* top, int* bottom);
 // Refreshes the cached metrics and the menu bar height (engine reset).
 void RefreshFrameMetrics(Engine& e);
-
-// The client size the main window is held to for a requested size: at least
-// the surface, in whole percent of it. A zero size is left alone.
-void SnapClientSize(const Engine& e, int w, int h, int* out_w, int* out_h);
