@@ -4,7 +4,6 @@
 #include "runtime/engine.h"
 #include "runtime/engine_step.h"
 #include "runtime/mode_stack.h"
-#include "runtime/run_modes.h"
 #include "script/operands.h"
 #include "text/text_area.h"
 
@@ -17,7 +16,7 @@ Flow PageWaitMode(Engine& e) {
     if (!PopMode(e)) return Flow::kStop;
     EndPageWait(e);
   }
-  return TickForWait(e);
+  return e.hooks.tick_for_wait ? e.hooks.tick_for_wait(e) : Flow::kNext;
 }
 
 }  // namespace
