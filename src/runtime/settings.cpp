@@ -8,6 +8,7 @@
 #include <cstring>
 #include <vector>
 
+#include "graphics/graphics_state.h"
 #include "platform/text_codec.h"
 #include "runtime/pe_strings.h"
 #include "runtime/runtime_state.h"
@@ -16,7 +17,6 @@
 namespace {
 
 constexpr int kTextBuffer = 256;
-constexpr int32_t kMaxSize = 16384;  // the largest surface side we create
 
 // Each setting once: its buffer, its line in the .cfg, its shipped value and
 // the field it fills, a text or a number with its range.
@@ -33,8 +33,8 @@ using G = GameSettings;
 const SettingDecl kDecl[kSettingCount + 1] = {
     {},
     {kTextBuffer, 0, "MOLPE", &G::caption, nullptr, 0, 0},
-    {kTextBuffer, 1, "640", nullptr, &G::surface_width, 1, kMaxSize},
-    {kTextBuffer, 2, "480", nullptr, &G::surface_height, 1, kMaxSize},
+    {kTextBuffer, 1, "640", nullptr, &G::surface_width, 1, kMaxSurfaceSide},
+    {kTextBuffer, 2, "480", nullptr, &G::surface_height, 1, kMaxSurfaceSide},
     {kTextBuffer, 3, "22000", nullptr, &G::saved_vars, 0, kMaxVarCount},
     {kTextBuffer, 4, "30096", nullptr, &G::extra_vars, 0, kMaxVarCount},
     {kNameBuffer, 5, "INIT.SO4", &G::first_script, nullptr, 0, 0},
@@ -42,11 +42,11 @@ const SettingDecl kDecl[kSettingCount + 1] = {
     {kNameBuffer, 7, "MOLPE.LST", &G::archive_list, nullptr, 0, 0},
     {kNameBuffer, 9, "2:\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\MOLPE.EXE\\Path", &G::install_key,
      nullptr, 0, 0},
-    {kTextBuffer, 10, "1280", nullptr, &G::glyph_width, 1, kMaxSize},
-    {kTextBuffer, 11, "960", nullptr, &G::glyph_height, 1, kMaxSize},
+    {kTextBuffer, 10, "1280", nullptr, &G::glyph_width, 1, kMaxSurfaceSide},
+    {kTextBuffer, 11, "960", nullptr, &G::glyph_height, 1, kMaxSurfaceSide},
     {kTextBuffer, 12, "MOLPE.VER", &G::version_file, nullptr, 0, 0},
-    {kTextBuffer, 13, "1280", nullptr, &G::select_width, 1, kMaxSize},
-    {kTextBuffer, 14, "960", nullptr, &G::select_height, 1, kMaxSize},
+    {kTextBuffer, 13, "1280", nullptr, &G::select_width, 1, kMaxSurfaceSide},
+    {kTextBuffer, 14, "960", nullptr, &G::select_height, 1, kMaxSurfaceSide},
     {kTextBuffer, 15, "2:\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\MOLPE.EXE\\CDROM", &G::cdrom_key,
      nullptr, 0, 0},
     {kTextBuffer, 16, "MOLPE(MOLPE)", &G::cdrom_caption, nullptr, 0, 0},
