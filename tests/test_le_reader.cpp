@@ -30,6 +30,9 @@ TEST(LeReader, LoadsReadInsideTheirBytesOnly) {
   EXPECT_FALSE(LeFits(b, 6, 0));
   EXPECT_FALSE(LeFits(b, 1, UINT64_MAX));
   EXPECT_EQ(Le32(ByteSpan{}, 0), 0u);
+  // A checked position as a fixed-size span reads the same value.
+  EXPECT_EQ(Le32(LeBytes<4>(b, 1)), 0xff123456u);
+  EXPECT_EQ(Le16(LeBytes<2>(b, 3)), 0xff12);
 }
 
 TEST(LeReader, CursorReadsInOrderAndStopsAtTheEnd) {

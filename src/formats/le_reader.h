@@ -23,6 +23,18 @@ constexpr uint32_t Le32(ByteSpan b, uint64_t at) {
 }
 constexpr int32_t LeI32(ByteSpan b, uint64_t at) { return static_cast<int32_t>(Le32(b, at)); }
 
+// Exactly N bytes at `at` of b, for a position the caller has checked
+// (LeFits): the loads of a fixed-size span need no second test, which the
+// executor's inner loop cannot afford.
+template <size_t N>
+constexpr std::span<const uint8_t, N> LeBytes(ByteSpan b, size_t at) {
+  return b.subspan(at).template first<N>();
+}
+constexpr uint16_t Le16(std::span<const uint8_t, 2> b) { return static_cast<uint16_t>(b[0] | b[1] << 8); }
+constexpr uint32_t Le32(std::span<const uint8_t, 4> b) {
+  return uint32_t{b[0]} | uint32_t{b[1]} << 8 | uint32_t{b[2]} << 16 | uint32_t{b[3]} << 24;
+}
+
 // Reads fields in order. A field that runs past the end reads as 0, leaves
 // the position at the end and clears `ok`; so does every field after it.
 struct LeCursor {

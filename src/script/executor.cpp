@@ -30,8 +30,9 @@ Flow RunSlice(Engine& e) {
       ScriptFault(e, kFaultJump);
       return Flow::kStop;
     }
-    const uint16_t opcode = Le16(TextBytes(x), pc);
-    const uint16_t size = Le16(TextBytes(x), pc + 2);
+    const auto header = LeBytes<4>(TextBytes(x), pc);
+    const uint16_t opcode = Le16(header.first<2>());
+    const uint16_t size = Le16(header.last<2>());
     // A size below 4 would never advance; one past the text would be read
     // from outside it.
     if (size < 4 || size > x.size - pc) {

@@ -76,7 +76,7 @@ ExprResult Evaluate(Engine& e) {
   // Most operands are one constant or one variable: 6 bytes, no stack work.
   if (pos < end && end - pos >= 6 && base[pos + 5] == kExprEnd) {
     uint8_t op = base[pos];
-    uint32_t w = Le32(TextBytes(x), pos + 1);
+    uint32_t w = Le32(LeBytes<4>(TextBytes(x), pos + 1));
     if (op == kExprConst) {
       x.pc = pos + 6;
       return {static_cast<int32_t>(w), -1};
@@ -99,7 +99,7 @@ ExprResult Evaluate(Engine& e) {
       case kExprConst:
       case kExprVar: {
         if (end - pos < 4) return Fail(e, end, kFaultOperand);
-        uint32_t w = Le32(TextBytes(x), pos);
+        uint32_t w = Le32(LeBytes<4>(TextBytes(x), pos));
         pos += 4;
         if (sp >= kExprStackSize - 1) return Fail(e, end, "式が深すぎます (stack overflow)");
         ++sp;

@@ -70,7 +70,7 @@ inline uint32_t ReadWordOperand(Engine& e) {
     OperandOverrun(e);
     return 0;
   }
-  const uint32_t w = Le32(TextBytes(x), x.pc);
+  const uint32_t w = Le32(LeBytes<4>(TextBytes(x), x.pc));
   x.pc += 4;
   return w;
 }
