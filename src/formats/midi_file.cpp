@@ -3,11 +3,12 @@
 #include <algorithm>
 #include <cstring>
 
+#include "formats/le_reader.h"
+
 namespace {
 
 uint32_t Be32(const uint8_t* p) { return (static_cast<uint32_t>(p[0]) << 24) | (p[1] << 16) | (p[2] << 8) | p[3]; }
 uint16_t Be16(const uint8_t* p) { return static_cast<uint16_t>((p[0] << 8) | p[1]); }
-uint32_t Le32(const uint8_t* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24); }
 
 bool Fail(std::string* why, const char* text) {
   if (why) *why = text;
@@ -113,7 +114,7 @@ bool ParseMidiFile(std::span<const uint8_t> file, MidiSequence* out, std::string
   if (file.size() >= 20 && std::memcmp(file.data(), "RIFF", 4) == 0 && std::memcmp(file.data() + 8, "RMID", 4) == 0) {
     size_t pos = 12;
     while (pos + 8 <= file.size()) {
-      uint32_t size = Le32(file.data() + pos + 4);
+      uint32_t size = Le32(file, pos + 4);
       size_t avail = file.size() - pos - 8;
       if (std::memcmp(file.data() + pos, "data", 4) == 0) {
         file = file.subspan(pos + 8, std::min<size_t>(size, avail));

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "formats/le_reader.h"
 #include "formats/wav.h"
 
 namespace {
@@ -13,8 +14,6 @@ constexpr int kStepsB[49] = {16,  17,  19,  21,  23,  25,  28,  31,  34,  37,  4
                              80,  88,  97,  107, 118, 130, 143, 157, 173, 190, 209,  230,  253,  279,  307, 337, 371,
                              408, 449, 494, 544, 598, 658, 724, 796, 876, 963, 1060, 1166, 1282, 1411, 1552};
 
-uint32_t Le32(const uint8_t* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24); }
-uint16_t Le16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
 void Put32(uint8_t* p, uint32_t v) {
   for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
 }
@@ -126,21 +125,22 @@ PackedCoding PackedCodingFor(uint32_t id) {
 bool DecodePackedWave(std::span<const uint8_t> file, std::vector<uint8_t>* image, std::string* why) {
   if (file.size() < kPackedWaveHeaderSize) return Fail(why, "shorter than the packed sound header");
   const uint8_t* h = file.data() + 4;
-  if (std::memcmp(h, "RIFF", 4) != 0 || std::memcmp(h + 8, "WAVEfmt ", 8) != 0 || Le32(h + 16) != 16 ||
+  const ByteSpan wave = file.subspan(4);  // the WAVE header after the coding word
+  if (std::memcmp(h, "RIFF", 4) != 0 || std::memcmp(h + 8, "WAVEfmt ", 8) != 0 || Le32(wave, 16) != 16 ||
       std::memcmp(h + 36, "data", 4) != 0)
     return Fail(why, "damaged WAVE header");
   WaveFormat f;
-  f.format_tag = Le16(h + 20);
-  f.channels = Le16(h + 22);
-  f.sample_rate = Le32(h + 24);
-  f.byte_rate = Le32(h + 28);
-  f.block_align = Le16(h + 32);
-  f.bits = Le16(h + 34);
+  f.format_tag = Le16(wave, 20);
+  f.channels = Le16(wave, 22);
+  f.sample_rate = Le32(wave, 24);
+  f.byte_rate = Le32(wave, 28);
+  f.block_align = Le16(wave, 32);
+  f.bits = Le16(wave, 34);
   if (f.format_tag != kWaveFormatPcm || (f.bits != 8 && f.bits != 16) || f.channels == 0 || f.channels > 2 ||
       f.sample_rate == 0 || f.sample_rate > kWaveMaxRate || f.block_align != f.channels * (f.bits / 8))
     return Fail(why, "unplayable sound format");
 
-  const PackedCoding c = PackedCodingFor(Le32(file.data()));
+  const PackedCoding c = PackedCodingFor(Le32(file, 0));
   std::span<const uint8_t> coded = file.subspan(kPackedWaveHeaderSize);
   const uint64_t m = coded.size();
   // The most samples per channel the coded bytes hold: two nibbles a byte,
@@ -148,7 +148,7 @@ bool DecodePackedWave(std::span<const uint8_t> file, std::vector<uint8_t>* image
   // bits a nibble.
   uint64_t max_per_channel = c.prefix_code ? 4 * m / c.channels : (c.channels == 1 ? 2 * m : 2 * (m / 2));
   uint64_t unit = static_cast<uint64_t>(c.channels) * c.out_bytes;
-  uint64_t d = Le32(h + 40);
+  uint64_t d = Le32(wave, 40);
   uint64_t cap = std::min<uint64_t>(max_per_channel * unit, kPackedWaveMaxData);
   bool capped = d > cap;
   if (capped) d = cap;

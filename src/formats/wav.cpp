@@ -2,10 +2,10 @@
 
 #include <cstring>
 
+#include "formats/le_reader.h"
+
 namespace {
 
-uint32_t Le32(const uint8_t* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24); }
-uint16_t Le16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
 void Put32(uint8_t* p, uint32_t v) {
   for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
 }
@@ -52,19 +52,19 @@ bool ParseWave(std::span<const uint8_t> file, WaveInfo* out, std::string* why) {
   WaveInfo info;
   while (pos + 8 <= end) {
     const uint8_t* c = file.data() + pos;
-    uint32_t size = Le32(c + 4);
+    uint32_t size = Le32(file, pos + 4);
     size_t body = pos + 8;
     if (std::memcmp(c, "fmt ", 4) == 0) {
       if (size < 16 || size > end - body) return Fail(why, "fmt chunk outside the file");
-      const uint8_t* f = file.data() + body;
-      info.format.format_tag = Le16(f);
-      info.format.channels = Le16(f + 2);
-      info.format.sample_rate = Le32(f + 4);
-      info.format.byte_rate = Le32(f + 8);
-      info.format.block_align = Le16(f + 12);
-      info.format.bits = Le16(f + 14);
+      const ByteSpan f = file.subspan(body, size);
+      info.format.format_tag = Le16(f, 0);
+      info.format.channels = Le16(f, 2);
+      info.format.sample_rate = Le32(f, 4);
+      info.format.byte_rate = Le32(f, 8);
+      info.format.block_align = Le16(f, 12);
+      info.format.bits = Le16(f, 14);
       // The extensible form names its real coding in the sub-format.
-      if (info.format.format_tag == 0xFFFE && size >= 40) info.format.format_tag = Le16(f + 24);
+      if (info.format.format_tag == 0xFFFE && size >= 40) info.format.format_tag = Le16(f, 24);
       if (!CheckFormat(info.format, why)) return false;
       have_fmt = true;
     } else if (std::memcmp(c, "data", 4) == 0) {
