@@ -68,37 +68,39 @@ void Run(benchmark::State& st, int depth, F f) {
 }
 
 void BM_Fill8(benchmark::State& st) {
-  Run(st, 8, [](Engine& e) { Cls(e, 0, 7, 0, 1, 0, 0, kW, kH, 0); });
+  Run(st, 8, [](Engine& e) { Cls(e, 0, 7, ColourForm::kIndex, {1, {0, 0, kW, kH}}, Refresh::kNo); });
 }
 void BM_Fill24(benchmark::State& st) {
-  Run(st, 24, [](Engine& e) { Cls(e, 0, 0x123456, 1, 3, 0, 0, kW, kH, 0); });
+  Run(st, 24, [](Engine& e) { Cls(e, 0, 0x123456, ColourForm::kColorref, {3, {0, 0, kW, kH}}, Refresh::kNo); });
 }
 void BM_Copy8(benchmark::State& st) {
-  Run(st, 8, [](Engine& e) { CopyRect(e, 0, -1, 0, 1, 0, 0, kW, kH, 2, 0, 0, 0); });
+  Run(st, 8, [](Engine& e) { CopyRect(e, 0, -1, ColourForm::kIndex, {1, {0, 0, kW, kH}}, {2, 0, 0}, Refresh::kNo); });
 }
 void BM_Copy24(benchmark::State& st) {
-  Run(st, 24, [](Engine& e) { CopyRect(e, 0, -1, 0, 3, 0, 0, kW, kH, 4, 0, 0, 0); });
+  Run(st, 24, [](Engine& e) { CopyRect(e, 0, -1, ColourForm::kIndex, {3, {0, 0, kW, kH}}, {4, 0, 0}, Refresh::kNo); });
 }
 void BM_KeyCopy8(benchmark::State& st) {
-  Run(st, 8, [](Engine& e) { CopyRect(e, 0, 5, 0, 1, 0, 0, kW, kH, 2, 0, 0, 0); });
+  Run(st, 8, [](Engine& e) { CopyRect(e, 0, 5, ColourForm::kIndex, {1, {0, 0, kW, kH}}, {2, 0, 0}, Refresh::kNo); });
 }
 void BM_KeyCopy24(benchmark::State& st) {
-  Run(st, 24, [](Engine& e) { CopyRect(e, 0, 0x123456, 1, 3, 0, 0, kW, kH, 4, 0, 0, 0); });
+  Run(st, 24, [](Engine& e) {
+    CopyRect(e, 0, 0x123456, ColourForm::kColorref, {3, {0, 0, kW, kH}}, {4, 0, 0}, Refresh::kNo);
+  });
 }
 void BM_Convert24From8(benchmark::State& st) {
-  Run(st, 24, [](Engine& e) { CopyRect(e, 0, -1, 0, 1, 0, 0, kW, kH, 4, 0, 0, 0); });
+  Run(st, 24, [](Engine& e) { CopyRect(e, 0, -1, ColourForm::kIndex, {1, {0, 0, kW, kH}}, {4, 0, 0}, Refresh::kNo); });
 }
 void BM_ToneCopy(benchmark::State& st) {
-  Run(st, 24, [](Engine& e) { ToneCopy(e, 0x406080, 3, 0, 0, kW, kH, 4, 0, 0, 0); });
+  Run(st, 24, [](Engine& e) { ToneCopy(e, 0x406080, {3, {0, 0, kW, kH}}, {4, 0, 0}, Refresh::kNo); });
 }
 void BM_BlendCopy(benchmark::State& st) {
-  Run(st, 24, [](Engine& e) { BlendCopy(e, 0x406080, 3, 0, 0, 4, 0, 0, kW, kH, 5, 0, 0, 0); });
+  Run(st, 24, [](Engine& e) { BlendCopy(e, 0x406080, {3, {0, 0, kW, kH}}, {4, 0, 0}, {5, 0, 0}, Refresh::kNo); });
 }
 // A full refresh of the 8-bit main window (conversion through its colour
 // table) and the composition of the whole canvas.
 void BM_ComposeFrame8(benchmark::State& st) {
   Run(st, 24, [](Engine& e) {
-    RefreshRect(e, 0, 0, 0, kW, kH);
+    RefreshRect(e, {0, {0, 0, kW, kH}});
     benchmark::DoNotOptimize(ComposeFrame(e).bits);
   });
 }

@@ -58,7 +58,7 @@ struct Screen {
     PresentAfterStep(e);
   }
   void RefreshAll() {
-    for (int n = 0; n <= 3; ++n) RefreshRect(e, n, 0, 0, kW, kH);
+    for (int n = 0; n <= 3; ++n) RefreshRect(e, {n, {0, 0, kW, kH}});
   }
 };
 
@@ -99,7 +99,7 @@ void BM_PresentSmallChange(benchmark::State& st) {
   int32_t colour = 10;
   for (auto _ : st) {
     colour = colour == 10 ? 11 : 10;
-    Cls(s.e, 0, colour, 0, 0, 300, 220, 32, 32, 1);
+    Cls(s.e, 0, colour, ColourForm::kIndex, {0, {300, 220, 32, 32}}, Refresh::kYes);
     PresentAfterStep(s.e);
     benchmark::DoNotOptimize(s.host.frame.data());
   }

@@ -51,47 +51,47 @@ void Member(Engine& e, Input& in) {
   int32_t ax = in.Coord(), ay = in.Coord(), bx = in.Coord(), by = in.Coord();
   int32_t w = in.Coord(), h = in.Coord(), dx = in.Coord(), dy = in.Coord();
   int32_t v = in.Word(), key = in.Byte() & 1 ? -1 : in.Word();
-  int ref = in.Byte() & 1;
+  Refresh ref = in.Byte() & 1 ? Refresh::kYes : Refresh::kNo;
   int32_t ch = static_cast<int8_t>(in.Byte()) % 4;
   switch (k) {
     case 0:
-      ToneCopy(e, v, a, ax, ay, w, h, d, dx, dy, ref);
+      ToneCopy(e, v, {a, {ax, ay, w, h}}, {d, dx, dy}, ref);
       break;
     case 1:
-      ToneUnderKey(e, v, key, a, ax, ay, w, h, d, dx, dy, ref);
+      ToneUnderKey(e, v, key, {a, {ax, ay, w, h}}, {d, dx, dy}, ref);
       break;
     case 2:
-      ToneKeyCopy(e, v, key, in.Word(), a, ax, ay, w, h, d, dx, dy, ref);
+      ToneKeyCopy(e, v, key, in.Word(), {a, {ax, ay, w, h}}, {d, dx, dy}, ref);
       break;
     case 3:
-      ToneCompose(e, v, key, in.Word(), a, ax, ay, b, bx, by, w, h, d, dx, dy, ref);
+      ToneCompose(e, v, key, in.Word(), {a, {ax, ay, w, h}}, {b, bx, by}, {d, dx, dy}, ref);
       break;
     case 4:
-      BlendCopy(e, v, a, ax, ay, b, bx, by, w, h, d, dx, dy, ref);
+      BlendCopy(e, v, {a, {ax, ay, w, h}}, {b, bx, by}, {d, dx, dy}, ref);
       break;
     case 5:
-      MaskBlend(e, a, ax, ay, b, bx, by, m, ax, by, w, h, d, dx, dy, ref);
+      MaskBlend(e, {a, {ax, ay, w, h}}, {b, bx, by}, {m, ax, by}, {d, dx, dy}, ref);
       break;
     case 6:
-      MaskBlendChannel(e, ch, a, ax, ay, b, bx, by, m, bx, ay, w, h, d, dx, dy, ref);
+      MaskBlendChannel(e, ch, {a, {ax, ay, w, h}}, {b, bx, by}, {m, bx, ay}, {d, dx, dy}, ref);
       break;
     case 7:
-      MaskMin(e, ch, a, ax, ay, ch + 1, b, bx, by, w, h, ch, d, dx, dy, ref);
+      MaskMin(e, ch, {a, {ax, ay, w, h}}, ch + 1, {b, bx, by}, ch, {d, dx, dy}, ref);
       break;
     case 8:
-      MaskMinInPlace(e, ch, a, ax, ay, w, h, 2 - ch, d, dx, dy, ref);
+      MaskMinInPlace(e, ch, {a, {ax, ay, w, h}}, 2 - ch, {d, dx, dy}, ref);
       break;
     case 9:
-      SelfBlend(e, a, ax, ay, b, bx, by, w, h, d, dx, dy, ref);
+      SelfBlend(e, {a, {ax, ay, w, h}}, {b, bx, by}, {d, dx, dy}, ref);
       break;
     case 10:
-      SelfBlendInPlace(e, a, ax, ay, w, h, d, dx, dy, ref);
+      SelfBlendInPlace(e, {a, {ax, ay, w, h}}, {d, dx, dy}, ref);
       break;
     case 11:
-      CmpCopy(e, a, ax, ay, b, bx, by, w, h, d, dx, dy, ref);
+      CmpCopy(e, {a, {ax, ay, w, h}}, {b, bx, by}, {d, dx, dy}, ref);
       break;
     default:
-      ShowRectOn(e, a, ax, ay, w, h, d, dx, dy);
+      ShowRectOn(e, {a, {ax, ay, w, h}}, {d, dx, dy});
       break;
   }
 }
@@ -140,21 +140,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       case 4: {
         int eff = static_cast<int8_t>(in.Byte()) % 20;
         int32_t c = in.Word();
-        int ref = in.Byte() & 1;
+        ColourForm form = in.Byte() & 1 ? ColourForm::kColorref : ColourForm::kIndex;
         int d = in.Window();
         int32_t x = in.Coord(), y = in.Coord(), w = in.Coord(), h = in.Coord();
-        if (Cls(e, eff, c, ref, d, x, y, w, h, in.Byte() & 1) && RunMode(e) != RunModeId::kSteppedCls)
+        Refresh ref = in.Byte() & 1 ? Refresh::kYes : Refresh::kNo;
+        if (Cls(e, eff, c, form, {d, {x, y, w, h}}, ref) && RunMode(e) != RunModeId::kSteppedCls)
           static_cast<void>(PushMode(e, RunModeId::kSteppedCls));
         break;
       }
       case 5: {
         int eff = static_cast<int8_t>(in.Byte()) % 20;
         int32_t key = in.Byte() & 1 ? -1 : in.Word();
-        int ref = in.Byte() & 1;
+        ColourForm form = in.Byte() & 1 ? ColourForm::kColorref : ColourForm::kIndex;
         int s = in.Window(), d = in.Window();
         int32_t sx = in.Coord(), sy = in.Coord(), w = in.Coord(), h = in.Coord(), dx = in.Coord(), dy = in.Coord();
-        if (CopyRect(e, eff, key, ref, s, sx, sy, w, h, d, dx, dy, in.Byte() & 1) &&
-            RunMode(e) != RunModeId::kSteppedCopy)
+        Refresh ref = in.Byte() & 1 ? Refresh::kYes : Refresh::kNo;
+        if (CopyRect(e, eff, key, form, {s, {sx, sy, w, h}}, {d, dx, dy}, ref) && RunMode(e) != RunModeId::kSteppedCopy)
           static_cast<void>(PushMode(e, RunModeId::kSteppedCopy));
         break;
       }
@@ -169,8 +170,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       }
       case 8: {
         int n = in.Window();
-        int32_t x = in.Coord(), y = in.Coord();
-        RefreshRect(e, n, x, y, in.Coord(), in.Coord());
+        int32_t x = in.Coord(), y = in.Coord(), w = in.Coord(), h = in.Coord();
+        RefreshRect(e, {n, {x, y, w, h}});
         break;
       }
       case 9: {

@@ -38,10 +38,10 @@ TEST(GfxBlit, CopyRectDepthKeyMatrix) {
   struct Case {
     int sd, dd;
     int32_t key;
-    int colorref;
+    ColourForm form = ColourForm::kIndex;
   };
-  const Case cases[] = {{8, 8, -1, 0},         {8, 8, 5, 0},   {24, 24, -1, 0}, {24, 24, 7, 0},
-                        {24, 24, 0x332211, 1}, {8, 24, -1, 0}, {8, 24, 5, 0}};
+  const Case cases[] = {{8, 8, -1},  {8, 8, 5}, {24, 24, -1}, {24, 24, 7}, {24, 24, 0x332211, ColourForm::kColorref},
+                        {8, 24, -1}, {8, 24, 5}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.sd << "->" << c.dd << " key " << c.key);
     ASSERT_TRUE(g.Make(1, 0, 0, 0, 13, 9, c.sd));
@@ -60,7 +60,7 @@ TEST(GfxBlit, CopyRectDepthKeyMatrix) {
     }
     g.Noise(2, 42);
     std::vector<uint8_t> before(g.S(2).pixels.get(), g.S(2).pixels.get() + g.S(2).size);
-    EXPECT_EQ(CopyRect(g.e, 0, c.key, c.colorref, 1, 1, 2, 10, 6, 2, 3, 4, 1), 0);
+    EXPECT_EQ(CopyRect(g.e, 0, c.key, c.form, {1, {1, 2, 10, 6}}, {2, 3, 4}, Refresh::kYes), 0);
     int bpp = c.dd == 24 ? 3 : 1;
     for (int y = 0; y < 11; ++y) {
       for (int x = 0; x < 17; ++x) {
@@ -71,7 +71,7 @@ TEST(GfxBlit, CopyRectDepthKeyMatrix) {
         if (inside) {
           int sx = x - 3 + 1, sy = y - 4 + 2;
           int idx = (sx + sy) % 3 == 0 ? 5 : (sx + sy) % 3 == 1 ? 7 : 9;
-          bool skipped = c.key != -1 && (c.key == idx || (c.colorref && idx == 5));
+          bool skipped = c.key != -1 && (c.key == idx || (c.form == ColourForm::kColorref && idx == 5));
           if (!skipped) {
             uint32_t col = g.e.graphics.palette.base[idx];
             if (bpp == 1) {
@@ -91,7 +91,7 @@ TEST(GfxBlit, CopyRectDepthKeyMatrix) {
   ASSERT_TRUE(g.Make(1, 0, 0, 0, 8, 8, 24));
   ASSERT_TRUE(g.Make(2, 0, 0, 0, 8, 8, 8));
   g.Noise(1, 1);
-  EXPECT_EQ(CopyRect(g.e, 0, -1, 0, 1, 0, 0, 8, 8, 2, 0, 0, 1), 0);
+  EXPECT_EQ(CopyRect(g.e, 0, -1, ColourForm::kIndex, {1, {0, 0, 8, 8}}, {2, 0, 0}, Refresh::kYes), 0);
   EXPECT_EQ(*g.Px(2, 3, 3), 0);
   ASSERT_FALSE(g.t.host.boxes.empty());
   EXPECT_NE(g.t.host.boxes.back().text.find("24bit から 8bit への copy は出来ません"), std::string::npos);
@@ -102,19 +102,19 @@ TEST(GfxBlit, ClsDepthsAndColours) {
   SetPaletteEntry(g.e, 20, 0x102030);
   ASSERT_TRUE(g.Make(1, 0, 0, 0, 10, 10, 24));
   ASSERT_TRUE(g.Make(2, 0, 0, 0, 10, 10, 8));
-  EXPECT_EQ(Cls(g.e, 0, 20, 0, 1, 2, 2, 5, 5, 1), 0);
+  EXPECT_EQ(Cls(g.e, 0, 20, ColourForm::kIndex, {1, {2, 2, 5, 5}}, Refresh::kYes), 0);
   EXPECT_EQ(g.Px(1, 2, 2)[0], 0x30);
   EXPECT_EQ(g.Px(1, 6, 6)[2], 0x10);
   EXPECT_EQ(g.Px(1, 7, 7)[0], 0);
-  Cls(g.e, 0, 0x00ccbbaa, 1, 1, 0, 0, 10, 1, 1);  // COLORREF: red in the low byte
+  Cls(g.e, 0, 0x00ccbbaa, ColourForm::kColorref, {1, {0, 0, 10, 1}}, Refresh::kYes);  // COLORREF: red in the low byte
   EXPECT_EQ(g.Px(1, 9, 0)[0], 0xcc);
   EXPECT_EQ(g.Px(1, 9, 0)[2], 0xaa);
   // A COLORREF into an 8-bit window warns, then fills with the low byte.
-  Cls(g.e, 0, 0x1234, 1, 2, 0, 0, 10, 10, 1);
+  Cls(g.e, 0, 0x1234, ColourForm::kColorref, {2, {0, 0, 10, 10}}, Refresh::kYes);
   EXPECT_EQ(*g.Px(2, 9, 9), 0x34);
   EXPECT_EQ(g.t.host.boxes.size(), 1u);
   // A memory surface fills at once even with an effect.
-  EXPECT_EQ(Cls(g.e, 3, 9, 0, 2, 0, 0, 10, 10, 1), 0);
+  EXPECT_EQ(Cls(g.e, 3, 9, ColourForm::kIndex, {2, {0, 0, 10, 10}}, Refresh::kYes), 0);
   EXPECT_EQ(*g.Px(2, 4, 4), 9);
 }
 
@@ -131,27 +131,27 @@ TEST(GfxBlit, ToneAndBlendIdentities) {
     }
     return true;
   };
-  ToneCopy(g.e, 0x808080, 1, 0, 0, 9, 7, 3, 0, 0, 1);
+  ToneCopy(g.e, 0x808080, {1, {0, 0, 9, 7}}, {3, 0, 0}, Refresh::kYes);
   EXPECT_TRUE(same(1, 3));
-  ToneCopy(g.e, 0, 1, 0, 0, 9, 7, 3, 0, 0, 1);
+  ToneCopy(g.e, 0, {1, {0, 0, 9, 7}}, {3, 0, 0}, Refresh::kYes);
   EXPECT_EQ(g.Px(3, 4, 4)[1], 0);
-  ToneCopy(g.e, 0xffffff, 1, 0, 0, 9, 7, 3, 0, 0, 1);
+  ToneCopy(g.e, 0xffffff, {1, {0, 0, 9, 7}}, {3, 0, 0}, Refresh::kYes);
   EXPECT_EQ(g.Px(3, 8, 6)[2], 255);
   // Per-channel levels: red byte 0, blue byte 2.
-  ToneCopy(g.e, 0x000080ff, 1, 0, 0, 9, 7, 3, 0, 0, 1);
+  ToneCopy(g.e, 0x000080ff, {1, {0, 0, 9, 7}}, {3, 0, 0}, Refresh::kYes);
   EXPECT_EQ(g.Px(3, 1, 1)[0], 0);
   EXPECT_EQ(g.Px(3, 1, 1)[1], g.Px(1, 1, 1)[1]);
   EXPECT_EQ(g.Px(3, 1, 1)[2], 255);
-  BlendCopy(g.e, 0, 1, 0, 0, 2, 0, 0, 9, 7, 3, 0, 0, 1);
+  BlendCopy(g.e, 0, {1, {0, 0, 9, 7}}, {2, 0, 0}, {3, 0, 0}, Refresh::kYes);
   EXPECT_TRUE(same(1, 3));
-  BlendCopy(g.e, 0xffffff, 1, 0, 0, 2, 0, 0, 9, 7, 3, 0, 0, 1);
+  BlendCopy(g.e, 0xffffff, {1, {0, 0, 9, 7}}, {2, 0, 0}, {3, 0, 0}, Refresh::kYes);
   EXPECT_TRUE(same(2, 3));
   // An 8-bit window warns and nothing is drawn.
   ASSERT_TRUE(g.Make(4, 0, 0, 0, 9, 7, 8));
   g.Noise(3, 9);
   std::vector<uint8_t> keep(g.S(3).pixels.get(), g.S(3).pixels.get() + g.S(3).size);
   size_t boxes = g.t.host.boxes.size();
-  BlendCopy(g.e, 0x808080, 1, 0, 0, 4, 0, 0, 9, 7, 3, 0, 0, 1);
+  BlendCopy(g.e, 0x808080, {1, {0, 0, 9, 7}}, {4, 0, 0}, {3, 0, 0}, Refresh::kYes);
   EXPECT_EQ(g.t.host.boxes.size(), boxes + 1);
   EXPECT_EQ(std::memcmp(keep.data(), g.S(3).pixels.get(), keep.size()), 0);
 }
@@ -165,7 +165,7 @@ TEST(GfxBlit, KeyedToneMembers) {
   g.Put24(1, 1, 0, 0, 255, 0);
   g.Put24(1, 2, 0, 10, 20, 30);
   for (int x = 0; x < 3; ++x) g.Put24(2, x, 0, 100, 100, 100);
-  ToneKeyCopy(g.e, 0, 0x0000ff, 0x00ff00, 1, 0, 0, 3, 1, 2, 0, 0, 1);
+  ToneKeyCopy(g.e, 0, 0x0000ff, 0x00ff00, {1, {0, 0, 3, 1}}, {2, 0, 0}, Refresh::kYes);
   EXPECT_EQ(g.Px(2, 0, 0)[0], 0);    // toned in place to black
   EXPECT_EQ(g.Px(2, 1, 0)[0], 100);  // transparent
   EXPECT_EQ(g.Px(2, 2, 0)[0], 10);   // copied
@@ -174,7 +174,7 @@ TEST(GfxBlit, KeyedToneMembers) {
   std::memcpy(g.Px(3, 0, 0), g.Px(1, 0, 0), 9);
   g.Put24(3, 1, 0, 1, 1, 1);
   for (int x = 0; x < 3; ++x) g.Put24(2, x, 0, 100, 100, 100);
-  CmpCopy(g.e, 1, 0, 0, 3, 0, 0, 3, 1, 2, 0, 0, 1);
+  CmpCopy(g.e, {1, {0, 0, 3, 1}}, {3, 0, 0}, {2, 0, 0}, Refresh::kYes);
   EXPECT_EQ(g.Px(2, 0, 0)[0], 100);
   EXPECT_EQ(g.Px(2, 1, 0)[1], 255);
   EXPECT_EQ(g.Px(2, 2, 0)[0], 100);
@@ -209,17 +209,17 @@ TEST(GfxBlit, ClippedBlitsKeepGuardBytes) {
   const int32_t rects[][4] = {{-5, -5, 8, 8},           {8, 4, 100, 100}, {-1000, 3, 3000, 2},
                               {2147483000, 0, 2000, 5}, {3, 3, -4, 5},    {0, 0, 13, 9}};
   for (const auto& r : rects) {
-    Cls(g.e, 0, 7, 0, 1, r[0], r[1], r[2], r[3], 1);
-    Cls(g.e, 0, 7, 0, 2, r[0], r[1], r[2], r[3], 1);
-    CopyRect(g.e, 0, -1, 0, 1, r[0], r[1], r[2], r[3], 3, r[1], r[0], 1);
-    CopyRect(g.e, 0, 5, 0, 2, r[1], r[0], r[2], r[3], 1, r[0], r[1], 1);
-    CopyRect(g.e, 0, 3, 0, 2, r[1], r[0], r[2], r[3], 2, r[0], r[1], 1);
-    ToneCopy(g.e, 0x404040, 1, r[0], r[1], r[2], r[3], 3, r[1], r[0], 1);
-    MaskBlend(g.e, 1, r[0], r[1], 3, 0, 0, 1, r[1], r[0], r[2], r[3], 3, 2, 2, 1);
-    CmpCopy(g.e, 2, r[0], r[1], 2, 1, 1, r[2], r[3], 1, r[1], r[0], 1);
+    Cls(g.e, 0, 7, ColourForm::kIndex, {1, {r[0], r[1], r[2], r[3]}}, Refresh::kYes);
+    Cls(g.e, 0, 7, ColourForm::kIndex, {2, {r[0], r[1], r[2], r[3]}}, Refresh::kYes);
+    CopyRect(g.e, 0, -1, ColourForm::kIndex, {1, {r[0], r[1], r[2], r[3]}}, {3, r[1], r[0]}, Refresh::kYes);
+    CopyRect(g.e, 0, 5, ColourForm::kIndex, {2, {r[1], r[0], r[2], r[3]}}, {1, r[0], r[1]}, Refresh::kYes);
+    CopyRect(g.e, 0, 3, ColourForm::kIndex, {2, {r[1], r[0], r[2], r[3]}}, {2, r[0], r[1]}, Refresh::kYes);
+    ToneCopy(g.e, 0x404040, {1, {r[0], r[1], r[2], r[3]}}, {3, r[1], r[0]}, Refresh::kYes);
+    MaskBlend(g.e, {1, {r[0], r[1], r[2], r[3]}}, {3, 0, 0}, {1, r[1], r[0]}, {3, 2, 2}, Refresh::kYes);
+    CmpCopy(g.e, {2, {r[0], r[1], r[2], r[3]}}, {2, 1, 1}, {1, r[1], r[0]}, Refresh::kYes);
     DrawLine(g.e, 2, 9, r[0], r[1], r[2], r[3]);
-    RefreshRect(g.e, 1, r[0], r[1], r[2], r[3]);
-    ShowRectOn(g.e, 1, r[0], r[1], r[2], r[3], 0, r[1], r[0]);
+    RefreshRect(g.e, {1, {r[0], r[1], r[2], r[3]}});
+    ShowRectOn(g.e, {1, {r[0], r[1], r[2], r[3]}}, {0, r[1], r[0]});
   }
   // Clipped fill of (-5, -5, 8, 8) reaches exactly (0..2, 0..2).
   check(1);
@@ -310,19 +310,51 @@ TEST(GfxBlit, MaskAndSelfBlendMembers) {
   };
   // A = (10, 200, 100), B = (250, 0, 200), M = (0, 255, 128), D = (60, 61, 62).
   const Case cases[] = {
-      {"MaskBlend", [](Engine& e) { MaskBlend(e, 1, 0, 0, 2, 0, 0, 3, 0, 0, 1, 1, 4, 0, 0, 1); }, {10, 0, 150}},
+      {"MaskBlend",
+       [](Engine& e) {
+         MaskBlend(e, {1, {0, 0, 1, 1}}, {2, 0, 0}, {3, 0, 0}, {4, 0, 0}, Refresh::kYes);
+       },
+       {10, 0, 150}},
       {"MaskBlendChannel 2",
-       [](Engine& e) { MaskBlendChannel(e, 2, 1, 0, 0, 2, 0, 0, 3, 0, 0, 1, 1, 4, 0, 0, 1); },
+       [](Engine& e) {
+         MaskBlendChannel(e, 2, {1, {0, 0, 1, 1}}, {2, 0, 0}, {3, 0, 0}, {4, 0, 0}, Refresh::kYes);
+       },
        {130, 100, 150}},
       {"MaskBlendChannel 0",
-       [](Engine& e) { MaskBlendChannel(e, 0, 1, 0, 0, 2, 0, 0, 3, 0, 0, 1, 1, 4, 0, 0, 1); },
+       [](Engine& e) {
+         MaskBlendChannel(e, 0, {1, {0, 0, 1, 1}}, {2, 0, 0}, {3, 0, 0}, {4, 0, 0}, Refresh::kYes);
+       },
        {10, 200, 100}},
-      {"MaskMin 2,0 into 1", [](Engine& e) { MaskMin(e, 2, 1, 0, 0, 0, 2, 0, 0, 1, 1, 1, 4, 0, 0, 1); }, {60, 100, 62}},
-      {"MaskMin 0,2 into 2", [](Engine& e) { MaskMin(e, 0, 1, 0, 0, 2, 2, 0, 0, 1, 1, 2, 4, 0, 0, 1); }, {60, 61, 10}},
-      {"MaskMinInPlace 0 into 0", [](Engine& e) { MaskMinInPlace(e, 0, 1, 0, 0, 1, 1, 0, 4, 0, 0, 1); }, {10, 61, 62}},
-      {"MaskMinInPlace 1 into 2", [](Engine& e) { MaskMinInPlace(e, 1, 1, 0, 0, 1, 1, 2, 4, 0, 0, 1); }, {60, 61, 62}},
-      {"SelfBlend", [](Engine& e) { SelfBlend(e, 1, 0, 0, 2, 0, 0, 1, 1, 4, 0, 0, 1); }, {19, 44, 139}},
-      {"SelfBlendInPlace", [](Engine& e) { SelfBlendInPlace(e, 1, 0, 0, 1, 1, 4, 0, 0, 1); }, {11, 92, 86}},
+      {"MaskMin 2,0 into 1",
+       [](Engine& e) {
+         MaskMin(e, 2, {1, {0, 0, 1, 1}}, 0, {2, 0, 0}, 1, {4, 0, 0}, Refresh::kYes);
+       },
+       {60, 100, 62}},
+      {"MaskMin 0,2 into 2",
+       [](Engine& e) {
+         MaskMin(e, 0, {1, {0, 0, 1, 1}}, 2, {2, 0, 0}, 2, {4, 0, 0}, Refresh::kYes);
+       },
+       {60, 61, 10}},
+      {"MaskMinInPlace 0 into 0",
+       [](Engine& e) {
+         MaskMinInPlace(e, 0, {1, {0, 0, 1, 1}}, 0, {4, 0, 0}, Refresh::kYes);
+       },
+       {10, 61, 62}},
+      {"MaskMinInPlace 1 into 2",
+       [](Engine& e) {
+         MaskMinInPlace(e, 1, {1, {0, 0, 1, 1}}, 2, {4, 0, 0}, Refresh::kYes);
+       },
+       {60, 61, 62}},
+      {"SelfBlend",
+       [](Engine& e) {
+         SelfBlend(e, {1, {0, 0, 1, 1}}, {2, 0, 0}, {4, 0, 0}, Refresh::kYes);
+       },
+       {19, 44, 139}},
+      {"SelfBlendInPlace",
+       [](Engine& e) {
+         SelfBlendInPlace(e, {1, {0, 0, 1, 1}}, {4, 0, 0}, Refresh::kYes);
+       },
+       {11, 92, 86}},
   };
   for (const Case& c : cases) {
     GfxEngine g;

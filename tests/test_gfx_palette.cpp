@@ -88,7 +88,7 @@ TEST(GfxPalette, FadeReachesTargetInSixteenTicks) {
 TEST(GfxPalette, ApplyRefreshesEightBitWindows) {
   GfxEngine g;
   ASSERT_TRUE(g.Make(1, 1, 8, 8, 4, 4, 8));
-  Cls(g.e, 0, 100, 0, 1, 0, 0, 4, 4, 1);
+  Cls(g.e, 0, 100, ColourForm::kIndex, {1, {0, 0, 4, 4}}, Refresh::kYes);
   EXPECT_EQ(g.Screen(9, 9), 0u);
   SetPaletteEntry(g.e, 100, 0x102030);
   EXPECT_EQ(g.Screen(9, 9), 0u);  // not realised yet

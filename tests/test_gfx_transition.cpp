@@ -24,7 +24,7 @@ struct TransitionTest : ::testing::Test {
     RegisterTransitionModes(g.e);
     ASSERT_TRUE(g.Make(1, 1, 0, 0, 16, 12, 24));
     ASSERT_TRUE(g.Make(2, 0, 0, 0, 16, 12, 24));
-    Cls(g.e, 0, 0xffffff, 1, 2, 0, 0, 16, 12, 1);
+    Cls(g.e, 0, 0xffffff, ColourForm::kColorref, {2, {0, 0, 16, 12}}, Refresh::kYes);
     PresentFrame(g.e);
   }
   bool White(int x, int y) { return g.Px(1, x, y)[0] == 0xff; }
@@ -36,7 +36,7 @@ struct TransitionTest : ::testing::Test {
 // after every step; variable 1024 = 2 gives one step every third tick.
 TEST_F(TransitionTest, CopyPatternFramesAndPacing) {
   g.e.script.vars.table[1024] = 2;
-  ASSERT_EQ(CopyRect(g.e, 2, -1, 0, 2, 0, 0, 16, 12, 1, 0, 0, 1), 1);
+  ASSERT_EQ(CopyRect(g.e, 2, -1, ColourForm::kIndex, {2, {0, 0, 16, 12}}, {1, 0, 0}, Refresh::kYes), 1);
   ASSERT_TRUE(PushMode(g.e, RunModeId::kSteppedCopy));
   EXPECT_FALSE(White(3, 0));  // nothing drawn before the first step
   int ticks = 0;
@@ -67,7 +67,7 @@ TEST_F(TransitionTest, CopyPatternFramesAndPacing) {
 }
 
 TEST_F(TransitionTest, ClsDitherSlots) {
-  ASSERT_EQ(Cls(g.e, 1, 0xffffff, 1, 1, 0, 0, 16, 12, 1), 1);
+  ASSERT_EQ(Cls(g.e, 1, 0xffffff, ColourForm::kColorref, {1, {0, 0, 16, 12}}, Refresh::kYes), 1);
   ASSERT_TRUE(PushMode(g.e, RunModeId::kSteppedCls));
   for (int step = 1; step <= 8; ++step) {
     EngineStep(g.e);
@@ -85,24 +85,24 @@ TEST_F(TransitionTest, ClsDitherSlots) {
 
 TEST_F(TransitionTest, QuietOrOutOfTableEffects) {
   // Quiet with an effect into a real window changes nothing at all.
-  EXPECT_EQ(Cls(g.e, 3, 0xffffff, 1, 1, 0, 0, 16, 12, 0), 0);
-  EXPECT_EQ(CopyRect(g.e, 3, -1, 0, 2, 0, 0, 16, 12, 1, 0, 0, 0), 0);
+  EXPECT_EQ(Cls(g.e, 3, 0xffffff, ColourForm::kColorref, {1, {0, 0, 16, 12}}, Refresh::kNo), 0);
+  EXPECT_EQ(CopyRect(g.e, 3, -1, ColourForm::kIndex, {2, {0, 0, 16, 12}}, {1, 0, 0}, Refresh::kNo), 0);
   EXPECT_FALSE(White(5, 5));
   // An effect outside the table is a plain fill.
-  EXPECT_EQ(Cls(g.e, 99, 0xffffff, 1, 1, 0, 0, 16, 12, 1), 0);
+  EXPECT_EQ(Cls(g.e, 99, 0xffffff, ColourForm::kColorref, {1, {0, 0, 16, 12}}, Refresh::kYes), 0);
   EXPECT_TRUE(White(5, 5));
   EXPECT_EQ(g.Screen(5, 5), 0xffffffu);
 }
 
 // An event script may destroy or replace the window while the transition runs.
 TEST_F(TransitionTest, ReplacedWindowEndsTransition) {
-  ASSERT_EQ(CopyRect(g.e, 4, -1, 0, 2, 0, 0, 16, 12, 1, 0, 0, 1), 1);
+  ASSERT_EQ(CopyRect(g.e, 4, -1, ColourForm::kIndex, {2, {0, 0, 16, 12}}, {1, 0, 0}, Refresh::kYes), 1);
   ASSERT_TRUE(PushMode(g.e, RunModeId::kSteppedCopy));
   EngineStep(g.e);
   ASSERT_TRUE(g.Make(1, 1, 0, 0, 4, 4, 8));  // smaller, 8-bit
   EngineStep(g.e);
   EXPECT_EQ(RunMode(g.e), RunModeId::kExecute);
-  ASSERT_EQ(Cls(g.e, 2, 0, 0, 1, 0, 0, 16, 12, 1), 1);
+  ASSERT_EQ(Cls(g.e, 2, 0, ColourForm::kIndex, {1, {0, 0, 16, 12}}, Refresh::kYes), 1);
   ASSERT_TRUE(PushMode(g.e, RunModeId::kSteppedCls));
   destroy_window(g.e, 1);
   EngineStep(g.e);
@@ -117,7 +117,7 @@ TEST_F(TransitionTest, EventDuringTransitionWaits) {
     EXPECT_TRUE(PushMode(e, RunModeId::kExecute));
     return Flow::kYield;
   };
-  ASSERT_EQ(CopyRect(g.e, 2, -1, 0, 2, 0, 0, 16, 12, 1, 0, 0, 1), 1);
+  ASSERT_EQ(CopyRect(g.e, 2, -1, ColourForm::kIndex, {2, {0, 0, 16, 12}}, {1, 0, 0}, Refresh::kYes), 1);
   ASSERT_TRUE(PushMode(g.e, RunModeId::kSteppedCopy));
   EngineStep(g.e);
   EngineStep(g.e);

@@ -38,13 +38,13 @@ TEST(GfxWindows, StackingOfLayers) {
   ASSERT_TRUE(g.Make(2, 1, 10, 10, 20, 20, 24, 0));
   ASSERT_TRUE(g.Make(1, 1, 15, 15, 20, 20, 24, 0));
   ASSERT_TRUE(g.Make(3, 1, 0, 0, 20, 20, 24, 5));
-  Cls(g.e, 0, 0x0000ff, 1, 1, 0, 0, 20, 20, 1);  // red
-  Cls(g.e, 0, 0x00ff00, 1, 2, 0, 0, 20, 20, 1);  // green
-  Cls(g.e, 0, 0xff0000, 1, 3, 0, 0, 20, 20, 1);  // blue
-  Cls(g.e, 0, 255, 0, 0, 0, 0, 64, 48, 1);       // main window white
-  EXPECT_EQ(g.Screen(16, 16), 0xff0000u);        // window 1 over window 2
-  EXPECT_EQ(g.Screen(12, 12), 0x00ff00u);        // window 2 over window 3
-  EXPECT_EQ(g.Screen(2, 2), 0x0000ffu);          // window 3 over the main window
+  Cls(g.e, 0, 0x0000ff, ColourForm::kColorref, {1, {0, 0, 20, 20}}, Refresh::kYes);  // red
+  Cls(g.e, 0, 0x00ff00, ColourForm::kColorref, {2, {0, 0, 20, 20}}, Refresh::kYes);  // green
+  Cls(g.e, 0, 0xff0000, ColourForm::kColorref, {3, {0, 0, 20, 20}}, Refresh::kYes);  // blue
+  Cls(g.e, 0, 255, ColourForm::kIndex, {0, {0, 0, 64, 48}}, Refresh::kYes);          // main window white
+  EXPECT_EQ(g.Screen(16, 16), 0xff0000u);                                            // window 1 over window 2
+  EXPECT_EQ(g.Screen(12, 12), 0x00ff00u);                                            // window 2 over window 3
+  EXPECT_EQ(g.Screen(2, 2), 0x0000ffu);                                              // window 3 over the main window
   EXPECT_EQ(g.Screen(50, 40), 0xffffffu);
   int32_t lx = 0, ly = 0;
   EXPECT_EQ(WindowAtPoint(g.e, 16, 16, &lx, &ly), 1);
@@ -54,7 +54,7 @@ TEST(GfxWindows, StackingOfLayers) {
   EXPECT_EQ(lx, 50);
   // Memory surfaces are never shown.
   ASSERT_TRUE(g.Make(4, 0, 0, 0, 64, 48, 24));
-  Cls(g.e, 0, 0x123456, 1, 4, 0, 0, 64, 48, 1);
+  Cls(g.e, 0, 0x123456, ColourForm::kColorref, {4, {0, 0, 64, 48}}, Refresh::kYes);
   EXPECT_EQ(g.Screen(50, 40), 0xffffffu);
   // Going away exposes what lies below, painted from its surface.
   destroy_window(g.e, 1);
@@ -66,26 +66,26 @@ TEST(GfxWindows, StackingOfLayers) {
 TEST(GfxWindows, QuietDrawingShowsOnRefresh) {
   GfxEngine g;
   ASSERT_TRUE(g.Make(1, 1, 4, 4, 8, 8, 24));
-  Cls(g.e, 0, 0xffffff, 1, 1, 0, 0, 8, 8, 0);
+  Cls(g.e, 0, 0xffffff, ColourForm::kColorref, {1, {0, 0, 8, 8}}, Refresh::kNo);
   EXPECT_EQ(g.Screen(5, 5), 0u);
-  RefreshRect(g.e, 1, 0, 0, 2, 2);
+  RefreshRect(g.e, {1, {0, 0, 2, 2}});
   EXPECT_EQ(g.Screen(5, 5), 0xffffffu);
   EXPECT_EQ(g.Screen(7, 7), 0u);
   // ShowRectOn draws on the screen only.
   ASSERT_TRUE(g.Make(2, 0, 0, 0, 8, 8, 24));
-  Cls(g.e, 0, 0x0000ff, 1, 2, 0, 0, 8, 8, 0);
-  ShowRectOn(g.e, 2, 0, 0, 2, 2, 0, 30, 30);
+  Cls(g.e, 0, 0x0000ff, ColourForm::kColorref, {2, {0, 0, 8, 8}}, Refresh::kNo);
+  ShowRectOn(g.e, {2, {0, 0, 2, 2}}, {0, 30, 30});
   EXPECT_EQ(g.Screen(31, 31), 0xff0000u);
   EXPECT_EQ(*g.Px(0, 31, 31), 0);
   // A memory surface's refresh lands on the main window.
-  RefreshRect(g.e, 2, 20, 20, 5, 1);
+  RefreshRect(g.e, {2, {20, 20, 5, 1}});
   EXPECT_EQ(g.Screen(7, 20), 0u);
-  RefreshRect(g.e, 2, 0, 6, 2, 1);
+  RefreshRect(g.e, {2, {0, 6, 2, 1}});
   EXPECT_EQ(g.Screen(0, 6), 0xff0000u);
   // Only dirty parts are recomposed.
   ComposeFrame(g.e);
   uint64_t before = g.e.graphics.screen.composed_pixels;
-  RefreshRect(g.e, 1, 0, 0, 3, 3);
+  RefreshRect(g.e, {1, {0, 0, 3, 3}});
   ComposeFrame(g.e);
   EXPECT_EQ(g.e.graphics.screen.composed_pixels - before, 9u);
   // The host gets the composed canvas.
@@ -136,7 +136,7 @@ TEST(GfxWindows, MainWindowSurvives) {
   EXPECT_EQ(change_window(g.e, 0, 0), 1);
   destroy_window(g.e, 0);
   EXPECT_FALSE(WindowInUse(g.e, 0));
-  Cls(g.e, 0, 1, 0, 0, 0, 0, 10, 10, 1);  // nothing to draw on
+  Cls(g.e, 0, 1, ColourForm::kIndex, {0, {0, 0, 10, 10}}, Refresh::kYes);  // nothing to draw on
   EXPECT_EQ(g.e.graphics.windows[0].layer.id, g.e.graphics.main_hwnd);
   ASSERT_TRUE(CreateMainSurface(g.e, 20, 10));
   EXPECT_EQ(ComposeFrame(g.e).width, 20);
@@ -169,8 +169,8 @@ TEST(GfxWindows, FieldsByIndexAndSwappedSurfaces) {
   SetWindowField(g.e, 1, 2, 100000);
   SetWindowField(g.e, 1, 40, 100000);
   SwapSurfaces(g.e, 1, 2);
-  Cls(g.e, 0, 3, 0, 2, 0, 0, 300, 200, 1);
-  CopyRect(g.e, 0, -1, 0, 1, 0, 0, 300, 200, 2, 0, 0, 1);
+  Cls(g.e, 0, 3, ColourForm::kIndex, {2, {0, 0, 300, 200}}, Refresh::kYes);
+  CopyRect(g.e, 0, -1, ColourForm::kIndex, {1, {0, 0, 300, 200}}, {2, 0, 0}, Refresh::kYes);
   EXPECT_EQ(g.S(1).width, 300);
   EXPECT_EQ(*g.Px(1, 299, 199), 0);
   EXPECT_EQ(g.Px(2, 12, 4)[0], g.e.graphics.palette.base[0] & 0xff);
@@ -211,7 +211,7 @@ TEST(GfxWindows, UserGlyphStripAndTextBackground) {
   // back_mode 2 leaves the area alone; 1 copies from the background window.
   SubWin& w = g.e.graphics.windows[1];
   ASSERT_TRUE(g.Make(2, 0, 0, 0, 40, 32, 24));
-  Cls(g.e, 0, 0x00ffffff, 1, 2, 0, 0, 40, 32, 1);
+  Cls(g.e, 0, 0x00ffffff, ColourForm::kColorref, {2, {0, 0, 40, 32}}, Refresh::kYes);
   SetTextArea(g.e, 1, 0, 0, 4, 4);
   w.back_mode = 2;
   ClearTextArea(g.e, 1);
@@ -244,7 +244,7 @@ TEST(GfxWindows, VerticalTextArea) {
   TextHome(g.e, 1);
   EXPECT_EQ((std::vector<int32_t>{w.cursor_x, w.cursor_y, w.line_start}), (std::vector<int32_t>{30, 2, 2}));
 
-  Cls(g.e, 0, 7, 0, 1, 0, 0, 40, 32, 1);
+  Cls(g.e, 0, 7, ColourForm::kIndex, {1, {0, 0, 40, 32}}, Refresh::kYes);
   w.back_color = 3;
   g.e.text.message_window = 1;
   g.e.text.page_full = 1;

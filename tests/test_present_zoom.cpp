@@ -50,7 +50,7 @@ TEST(PresentZoom, StepsPresentTheComposedPictureWhenItChanged) {
   PresentAfterStep(e);
   ASSERT_EQ(g.t.host.frame_w, 16);
   ASSERT_EQ(g.t.host.frame.size(), 16u * 8 * 3);
-  ASSERT_EQ(Cls(e, 0, 7, 0, 0, 2, 1, 3, 2, 1), 0);  // palette index 7 on window 0
+  ASSERT_EQ(Cls(e, 0, 7, ColourForm::kIndex, {0, {2, 1, 3, 2}}, Refresh::kYes), 0);  // palette index 7 on window 0
   g.t.host.frame.assign(g.t.host.frame.size(), 0xEE);
   PresentAfterStep(e);
   SurfaceView v = ComposeFrame(e);

@@ -44,8 +44,8 @@ void Fill24(uint8_t* d, int64_t n, const uint8_t c[3]) {
 
 }  // namespace
 
-void ColourBytes(Engine& e, int32_t colour, int colorref, uint8_t out[3]) {
-  if (colorref == 1) {
+void ColourBytes(Engine& e, int32_t colour, ColourForm form, uint8_t out[3]) {
+  if (form == ColourForm::kColorref) {
     RefBytes(static_cast<uint32_t>(colour), out);
     return;
   }
@@ -80,22 +80,23 @@ void KeyCopyRow8(uint8_t* dst, const uint8_t* src, int32_t n, uint8_t key) {
   KeyCopyRow8Scalar(dst + i, src + i, n - i, key);
 }
 
-void CommonRefresh(Engine& e, int win, int32_t x, int32_t y, int32_t w, int32_t h, int refresh) {
-  if (refresh != 1) return;
-  SubWin* d = Win(e, win);
-  if (d && (win == kMainWindow || IsRealWindow(*d)) && d->type == 1) RepaintRect(e, win, x, y, w, h);
+void CommonRefresh(Engine& e, WinRect r, Refresh refresh) {
+  if (refresh != Refresh::kYes) return;
+  SubWin* d = Win(e, r.win);
+  if (d && (r.win == kMainWindow || IsRealWindow(*d)) && d->type == 1)
+    RepaintRect(e, r.win, r.r.x, r.r.y, r.r.w, r.r.h);
 }
 
-void RefreshRect(Engine& e, int win, int32_t x, int32_t y, int32_t w, int32_t h) {
-  Surface* s = WinSurface(e, win);
-  Layer* l = TargetLayer(e, win);
-  if (s && l) BlitToLayer(e, *l, *s, x, y, w, h, x, y);
+void RefreshRect(Engine& e, WinRect r) {
+  Surface* s = WinSurface(e, r.win);
+  Layer* l = TargetLayer(e, r.win);
+  if (s && l) BlitToLayer(e, *l, *s, r.r.x, r.r.y, r.r.w, r.r.h, r.r.x, r.r.y);
 }
 
-void ShowRectOn(Engine& e, int src, int32_t sx, int32_t sy, int32_t w, int32_t h, int dst, int32_t dx, int32_t dy) {
-  Surface* s = WinSurface(e, src);
-  Layer* l = WinSurface(e, dst) ? TargetLayer(e, dst) : nullptr;
-  if (s && l) BlitToLayer(e, *l, *s, sx, sy, w, h, dx, dy);
+void ShowRectOn(Engine& e, WinRect src, WinPoint dst) {
+  Surface* s = WinSurface(e, src.win);
+  Layer* l = WinSurface(e, dst.win) ? TargetLayer(e, dst.win) : nullptr;
+  if (s && l) BlitToLayer(e, *l, *s, src.r.x, src.r.y, src.r.w, src.r.h, dst.x, dst.y);
 }
 
 // ---- fills and copies -------------------------------------------------------
@@ -114,40 +115,40 @@ void FillRect(Surface& s, int32_t x, int32_t y, int32_t w, int32_t h, const uint
   }
 }
 
-int Cls(Engine& e, int effect, int32_t colour, int colorref, int dst, int32_t x, int32_t y, int32_t w, int32_t h,
-        int refresh) {
-  SubWin* d = Win(e, dst);
+int Cls(Engine& e, int effect, int32_t colour, ColourForm form, WinRect dst, Refresh refresh) {
+  SubWin* d = Win(e, dst.win);
   if (!d || !d->surface) return 0;
   Surface& s = *d->surface;
+  const Rect& r = dst.r;
   uint8_t c[3] = {};
   if (s.depth == 24) {
-    ColourBytes(e, colour, colorref, c);
+    ColourBytes(e, colour, form, c);
   } else {
-    if (colorref == 1) ErrorBox(e, "8 bit window へ 24bit cls を実行しようとしました。", kBoxOk);
+    if (form == ColourForm::kColorref) ErrorBox(e, "8 bit window へ 24bit cls を実行しようとしました。", kBoxOk);
     c[0] = static_cast<uint8_t>(colour);
   }
   if (effect < 0 || effect > kLastEffect) effect = 0;
   if (IsRealWindow(*d) && effect != 0) {
-    if (refresh != 1) return 0;
+    if (refresh != Refresh::kYes) return 0;
     Transition& t = e.graphics.blit.cls;
     t = Transition{};
-    t.dst = dst;
+    t.dst = dst.win;
     t.dst_id = s.id;
-    t.dx = x;
-    t.dy = y;
-    t.w = w;
-    t.h = h;
+    t.dx = r.x;
+    t.dy = r.y;
+    t.w = r.w;
+    t.h = r.h;
     t.effect = effect;
     std::memcpy(t.colour, c, 3);
     t.phase = 1;
     return 1;
   }
-  FillRect(s, x, y, w, h, c);
-  CommonRefresh(e, dst, x, y, w, h, refresh);
+  FillRect(s, r.x, r.y, r.w, r.h, c);
+  CommonRefresh(e, dst, refresh);
   return 0;
 }
 
-PixelCopy MakePixelCopy(Engine& e, const Surface& src, const Surface& dst, int32_t key, int colorref) {
+PixelCopy MakePixelCopy(Engine& e, const Surface& src, const Surface& dst, int32_t key, ColourForm form) {
   PixelCopy pc;
   pc.src_depth = src.depth;
   pc.dst_depth = dst.depth;
@@ -156,7 +157,7 @@ PixelCopy MakePixelCopy(Engine& e, const Surface& src, const Surface& dst, int32
   if (src.depth == 8) {
     pc.key[0] = static_cast<uint8_t>(key);
   } else {
-    ColourBytes(e, key, colorref, pc.key);
+    ColourBytes(e, key, form, pc.key);
   }
   return pc;
 }
@@ -186,15 +187,15 @@ void CopyRows(const PixelCopy& pc, Plane& s, Plane& d, const ClipBox& b) {
   }
 }
 
-int CopyRect(Engine& e, int effect, int32_t key, int colorref, int src, int32_t sx, int32_t sy, int32_t w, int32_t h,
-             int dst, int32_t dx, int32_t dy, int refresh) {
-  SubWin* d = Win(e, dst);
-  Surface* ss = WinSurface(e, src);
+int CopyRect(Engine& e, int effect, int32_t key, ColourForm form, WinRect src, WinPoint dst, Refresh refresh) {
+  SubWin* d = Win(e, dst.win);
+  Surface* ss = WinSurface(e, src.win);
   if (!d || !d->surface || !ss) return 0;
   Surface& ds = *d->surface;
+  const Rect& r = src.r;
   if (effect < 0 || effect > kLastEffect) effect = 0;
   bool step = IsRealWindow(*d) && effect != 0;
-  if (step && refresh != 1) return 0;
+  if (step && refresh != Refresh::kYes) return 0;
   if (ds.depth == 8 && ss->depth == 24) {
     ErrorBox(e, kMsgCopy24To8, kBoxOk);
     return 0;
@@ -202,26 +203,26 @@ int CopyRect(Engine& e, int effect, int32_t key, int colorref, int src, int32_t 
   if (step) {
     Transition& t = e.graphics.blit.copy;
     t = Transition{};
-    t.dst = dst;
+    t.dst = dst.win;
     t.dst_id = ds.id;
-    t.src = src;
+    t.src = src.win;
     t.src_id = ss->id;
-    t.sx = sx;
-    t.sy = sy;
-    t.dx = dx;
-    t.dy = dy;
-    t.w = w;
-    t.h = h;
+    t.sx = r.x;
+    t.sy = r.y;
+    t.dx = dst.x;
+    t.dy = dst.y;
+    t.w = r.w;
+    t.h = r.h;
     t.effect = effect;
     t.key = key;
-    t.colorref = colorref;
+    t.form = form;
     t.phase = 0;
     return 1;
   }
-  Plane p[2] = {{ss, sx, sy}, {&ds, dx, dy}};
-  ClipBox b{w, h};
-  if (ClipPlanes(p, 2, b)) CopyRows(MakePixelCopy(e, *ss, ds, key, colorref), p[0], p[1], b);
-  CommonRefresh(e, dst, dx, dy, w, h, refresh);
+  Plane p[2] = {{ss, r.x, r.y}, {&ds, dst.x, dst.y}};
+  ClipBox b{r.w, r.h};
+  if (ClipPlanes(p, 2, b)) CopyRows(MakePixelCopy(e, *ss, ds, key, form), p[0], p[1], b);
+  CommonRefresh(e, src.At(dst), refresh);
   return 0;
 }
 
@@ -311,7 +312,7 @@ void DrawLine(Engine& e, int win, int32_t index, int32_t x1, int32_t y1, int32_t
     DrawLine8(s.pixels.get(), s.width, s.height, s.stride, static_cast<uint8_t>(index), x1, y1, x2, y2);
   } else {
     uint8_t c[3];
-    ColourBytes(e, index, 0, c);
+    ColourBytes(e, index, ColourForm::kIndex, c);
     uint8_t* bits = s.pixels.get();
     WalkLine(s.width, s.height, x1, y1, x2, y2,
              [&](int64_t x, int64_t y) { std::memcpy(bits + y * s.stride + x * 3, c, 3); });

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "graphics/rect.h"
 #include "script/flow.h"
 
 struct Engine;
@@ -12,49 +13,45 @@ struct Surface;
 
 // The 24-bit colour bytes (blue, green, red) of a colour: a palette index
 // through BaseColours, or a COLORREF.
-void ColourBytes(Engine& e, int32_t colour, int colorref, uint8_t out[3]);
+void ColourBytes(Engine& e, int32_t colour, ColourForm form, uint8_t out[3]);
 
-int Cls(Engine& e, int effect, int32_t colour, int colorref, int dst, int32_t x, int32_t y, int32_t w, int32_t h,
-        int refresh);
-int CopyRect(Engine& e, int effect, int32_t key, int colorref, int src, int32_t sx, int32_t sy, int32_t w, int32_t h,
-             int dst, int32_t dx, int32_t dy, int refresh);
-void RefreshRect(Engine& e, int win, int32_t x, int32_t y, int32_t w, int32_t h);
-void ShowRectOn(Engine& e, int src, int32_t sx, int32_t sy, int32_t w, int32_t h, int dst, int32_t dx, int32_t dy);
+// Fills dst with a colour. A real window with an effect of 1 or more and a
+// refresh starts the stepped transition instead and returns 1; otherwise 0.
+int Cls(Engine& e, int effect, int32_t colour, ColourForm form, WinRect dst, Refresh refresh);
+// Copies src to dst, leaving out the key colour (-1: none), converting
+// 8-bit pixels through BaseColours. Starts a stepped transition as Cls does.
+int CopyRect(Engine& e, int effect, int32_t key, ColourForm form, WinRect src, WinPoint dst, Refresh refresh);
+// The window's rectangle to its screen layer as the surface holds it.
+void RefreshRect(Engine& e, WinRect r);
+// Src's rectangle onto dst's screen layer at the point.
+void ShowRectOn(Engine& e, WinRect src, WinPoint dst);
 void DrawLine8(uint8_t* bits, int32_t width, int32_t height, int32_t stride, uint8_t index, int32_t x1, int32_t y1,
                int32_t x2, int32_t y2);
 // The `line` command's work: the line, then the refresh of its bounding box.
 void DrawLine(Engine& e, int win, int32_t index, int32_t x1, int32_t y1, int32_t x2, int32_t y2);
 
 // The common refresh after pixel work: the rectangle to the screen when the
-// window is real and refresh is exactly 1.
-void CommonRefresh(Engine& e, int win, int32_t x, int32_t y, int32_t w, int32_t h, int refresh);
+// window is real.
+void CommonRefresh(Engine& e, WinRect r, Refresh refresh);
 
 // Tone, blend, mask and compare members (24-bit; levels and weights in
-// COLORREF byte order: byte 0 red, 1 green, 2 blue).
-void ToneCopy(Engine& e, uint32_t levels, int a, int32_t ax, int32_t ay, int32_t w, int32_t h, int d, int32_t dx,
-              int32_t dy, int refresh);
-void ToneUnderKey(Engine& e, uint32_t levels, int32_t key, int a, int32_t ax, int32_t ay, int32_t w, int32_t h, int d,
-                  int32_t dx, int32_t dy, int refresh);
-void ToneKeyCopy(Engine& e, uint32_t levels, int32_t tone_key, int32_t key, int a, int32_t ax, int32_t ay, int32_t w,
-                 int32_t h, int d, int32_t dx, int32_t dy, int refresh);
-void ToneCompose(Engine& e, uint32_t levels, int32_t key1, int32_t key2, int a, int32_t ax, int32_t ay, int b,
-                 int32_t bx, int32_t by, int32_t w, int32_t h, int d, int32_t dx, int32_t dy, int refresh);
-void BlendCopy(Engine& e, uint32_t weights, int a, int32_t ax, int32_t ay, int b, int32_t bx, int32_t by, int32_t w,
-               int32_t h, int d, int32_t dx, int32_t dy, int refresh);
-void MaskBlend(Engine& e, int a, int32_t ax, int32_t ay, int b, int32_t bx, int32_t by, int m, int32_t mx, int32_t my,
-               int32_t w, int32_t h, int d, int32_t dx, int32_t dy, int refresh);
-void MaskBlendChannel(Engine& e, int32_t ch, int a, int32_t ax, int32_t ay, int b, int32_t bx, int32_t by, int m,
-                      int32_t mx, int32_t my, int32_t w, int32_t h, int d, int32_t dx, int32_t dy, int refresh);
-void MaskMin(Engine& e, int32_t cha, int a, int32_t ax, int32_t ay, int32_t chb, int b, int32_t bx, int32_t by,
-             int32_t w, int32_t h, int32_t chd, int d, int32_t dx, int32_t dy, int refresh);
-void MaskMinInPlace(Engine& e, int32_t cha, int a, int32_t ax, int32_t ay, int32_t w, int32_t h, int32_t chd, int d,
-                    int32_t dx, int32_t dy, int refresh);
-void SelfBlend(Engine& e, int a, int32_t ax, int32_t ay, int b, int32_t bx, int32_t by, int32_t w, int32_t h, int d,
-               int32_t dx, int32_t dy, int refresh);
-void SelfBlendInPlace(Engine& e, int a, int32_t ax, int32_t ay, int32_t w, int32_t h, int d, int32_t dx, int32_t dy,
-                      int refresh);
-void CmpCopy(Engine& e, int a, int32_t ax, int32_t ay, int k, int32_t kx, int32_t ky, int32_t w, int32_t h, int d,
-             int32_t dx, int32_t dy, int refresh);
+// COLORREF byte order: byte 0 red, 1 green, 2 blue). The rectangle of the
+// first source gives the size; the other windows are read or written at
+// their points.
+void ToneCopy(Engine& e, uint32_t levels, WinRect a, WinPoint d, Refresh refresh);
+void ToneUnderKey(Engine& e, uint32_t levels, int32_t key, WinRect a, WinPoint d, Refresh refresh);
+void ToneKeyCopy(Engine& e, uint32_t levels, int32_t tone_key, int32_t key, WinRect a, WinPoint d, Refresh refresh);
+void ToneCompose(Engine& e, uint32_t levels, int32_t key1, int32_t key2, WinRect a, WinPoint b, WinPoint d,
+                 Refresh refresh);
+void BlendCopy(Engine& e, uint32_t weights, WinRect a, WinPoint b, WinPoint d, Refresh refresh);
+void MaskBlend(Engine& e, WinRect a, WinPoint b, WinPoint m, WinPoint d, Refresh refresh);
+void MaskBlendChannel(Engine& e, int32_t ch, WinRect a, WinPoint b, WinPoint m, WinPoint d, Refresh refresh);
+// Channels are 0-2 (blue, green, red); any other leaves the pixels alone.
+void MaskMin(Engine& e, int32_t cha, WinRect a, int32_t chb, WinPoint b, int32_t chd, WinPoint d, Refresh refresh);
+void MaskMinInPlace(Engine& e, int32_t cha, WinRect a, int32_t chd, WinPoint d, Refresh refresh);
+void SelfBlend(Engine& e, WinRect a, WinPoint b, WinPoint d, Refresh refresh);
+void SelfBlendInPlace(Engine& e, WinRect a, WinPoint d, Refresh refresh);
+void CmpCopy(Engine& e, WinRect a, WinPoint k, WinPoint d, Refresh refresh);
 
 // Row kernels, exposed so that the scalar and SIMD paths can be compared.
 void KeyCopyRow8Scalar(uint8_t* dst, const uint8_t* src, int32_t n, uint8_t key);

@@ -58,6 +58,6 @@ struct PixelCopy {
   const uint32_t* palette = nullptr;  // BaseColours for 24 <- 8
 };
 
-PixelCopy MakePixelCopy(Engine& e, const Surface& src, const Surface& dst, int32_t key, int colorref);
+PixelCopy MakePixelCopy(Engine& e, const Surface& src, const Surface& dst, int32_t key, ColourForm form);
 void CopyRows(const PixelCopy& pc, Plane& s, Plane& d, const ClipBox& b);
 void FillRect(Surface& s, int32_t x, int32_t y, int32_t w, int32_t h, const uint8_t c[3]);

@@ -7,22 +7,22 @@
 
 namespace {
 
-template <int kColorref, int kRefresh>
+template <ColourForm kForm, Refresh kRefresh>
 Flow CmdCls(Engine& e) {
   int32_t v[7];
   if (!ReadGfxExprs(e, v, 7)) return Flow::kStop;
-  if (Cls(e, v[0], v[1], kColorref, v[2], v[3], v[4], v[5], v[6], kRefresh)) {
+  if (Cls(e, v[0], v[1], kForm, {v[2], {v[3], v[4], v[5], v[6]}}, kRefresh)) {
     if (!PushMode(e, RunModeId::kSteppedCls)) return Flow::kStop;
     return Flow::kYield;
   }
   return Flow::kNext;
 }
 
-template <int kColorref, int kRefresh>
+template <ColourForm kForm, Refresh kRefresh>
 Flow CmdCopy(Engine& e) {
   int32_t v[10];
   if (!ReadGfxExprs(e, v, 10)) return Flow::kStop;
-  if (CopyRect(e, v[0], v[1], kColorref, v[2], v[3], v[4], v[5], v[6], v[7], v[8], v[9], kRefresh)) {
+  if (CopyRect(e, v[0], v[1], kForm, {v[2], {v[3], v[4], v[5], v[6]}}, {v[7], v[8], v[9]}, kRefresh)) {
     if (!PushMode(e, RunModeId::kSteppedCopy)) return Flow::kStop;
     return Flow::kYield;
   }
@@ -32,7 +32,7 @@ Flow CmdCopy(Engine& e) {
 Flow CmdRefreshRect(Engine& e) {
   int32_t v[5];
   if (!ReadGfxExprs(e, v, 5)) return Flow::kStop;
-  RefreshRect(e, v[0], v[1], v[2], v[3], v[4]);
+  RefreshRect(e, {v[0], {v[1], v[2], v[3], v[4]}});
   return Flow::kNext;
 }
 
@@ -43,15 +43,18 @@ Flow CmdLine(Engine& e) {
   return Flow::kNext;
 }
 
+constexpr ColourForm kIndex = ColourForm::kIndex, kColorref = ColourForm::kColorref;
+constexpr Refresh kShow = Refresh::kYes, kQuiet = Refresh::kNo;
+
 constexpr CommandBinding kBindings[] = {
-    {"cls", CmdCls<0, 1>},
-    {"cls_rgb", CmdCls<1, 1>},
-    {"cls_quiet", CmdCls<0, 0>},
-    {"cls_rgb_quiet", CmdCls<1, 0>},
-    {"copy", CmdCopy<0, 1>},
-    {"copy_rgb", CmdCopy<1, 1>},
-    {"copy_quiet", CmdCopy<0, 0>},
-    {"copy_rgb_quiet", CmdCopy<1, 0>},
+    {"cls", CmdCls<kIndex, kShow>},
+    {"cls_rgb", CmdCls<kColorref, kShow>},
+    {"cls_quiet", CmdCls<kIndex, kQuiet>},
+    {"cls_rgb_quiet", CmdCls<kColorref, kQuiet>},
+    {"copy", CmdCopy<kIndex, kShow>},
+    {"copy_rgb", CmdCopy<kColorref, kShow>},
+    {"copy_quiet", CmdCopy<kIndex, kQuiet>},
+    {"copy_rgb_quiet", CmdCopy<kColorref, kQuiet>},
     {"refresh_rect", CmdRefreshRect},
     {"line", CmdLine},
 };

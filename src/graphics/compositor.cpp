@@ -10,20 +10,20 @@
 
 namespace {
 
-struct Rect {
+struct Edges {
   int64_t x0, y0, x1, y1;  // half-open
   bool Empty() const { return x0 >= x1 || y0 >= y1; }
 };
 
-Rect Intersect(const Rect& a, const Rect& b) {
+Edges Intersect(const Edges& a, const Edges& b) {
   return {std::max(a.x0, b.x0), std::max(a.y0, b.y0), std::min(a.x1, b.x1), std::min(a.y1, b.y1)};
 }
 
-Rect LayerRect(const Layer& l) { return {l.x, l.y, int64_t{l.x} + l.w, int64_t{l.y} + l.h}; }
+Edges LayerRect(const Layer& l) { return {l.x, l.y, int64_t{l.x} + l.w, int64_t{l.y} + l.h}; }
 
 // Copies canvas-space rectangle r of a layer's front into the canvas.
-void CopyLayer(Compositor& c, const Layer& l, const Rect& r) {
-  Rect v = Intersect(r, LayerRect(l));
+void CopyLayer(Compositor& c, const Layer& l, const Edges& r) {
+  Edges v = Intersect(r, LayerRect(l));
   if (v.Empty()) return;
   size_t bytes = static_cast<size_t>(v.x1 - v.x0) * 3;
   for (int64_t y = v.y0; y < v.y1; ++y) {
@@ -101,13 +101,13 @@ void SizeLayer(Engine&, SubWin& w) {
 void ExposeBelow(Engine& e, int n) {
   GraphicsState& g = e.graphics;
   const Layer& gone = g.windows[n].layer;
-  Rect r = LayerRect(gone);
+  Edges r = LayerRect(gone);
   int i = 0;
   while (i < g.stack_count && g.stack[i] != n) ++i;
   auto expose = [&](int m) {
     const Layer& l = g.windows[m].layer;
     if (!l.visible) return;
-    Rect v = Intersect(r, LayerRect(l));
+    Edges v = Intersect(r, LayerRect(l));
     if (v.Empty()) return;
     RepaintRect(e, m, static_cast<int32_t>(v.x0 - l.x), static_cast<int32_t>(v.y0 - l.y),
                 static_cast<int32_t>(v.x1 - v.x0), static_cast<int32_t>(v.y1 - v.y0));
@@ -176,11 +176,11 @@ SurfaceView ComposeFrame(Engine& e) {
     c.canvas.assign(static_cast<size_t>(c.w) * c.h * 3, 0);
     MarkAllDirty(e);
   }
-  Rect all{0, 0, c.w, c.h};
+  Edges all{0, 0, c.w, c.h};
   if (c.dirty_count > 0) c.unpresented = true;
   for (int i = 0; i < c.dirty_count; ++i) {
     const DirtyRect& d = c.dirty[i];
-    Rect r = Intersect(all, {d.x, d.y, int64_t{d.x} + d.w, int64_t{d.y} + d.h});
+    Edges r = Intersect(all, {d.x, d.y, int64_t{d.x} + d.w, int64_t{d.y} + d.h});
     if (r.Empty()) continue;
     CopyLayer(c, main, r);
     for (int j = g.stack_count - 1; j >= 0; --j) {

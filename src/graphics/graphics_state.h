@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "graphics/rect.h"
 #include "platform/host.h"
 
 struct Engine;
@@ -130,7 +131,7 @@ struct Transition {
   int32_t effect = 0;
   uint8_t colour[3] = {};  // cls fill bytes (index in [0] for 8 bits)
   int32_t key = -1;        // copy: -1 none, else index or COLORREF
-  int32_t colorref = 0;
+  ColourForm form = ColourForm::kIndex;
   int32_t ticks = 0;
   int32_t phase = 0;
 };
@@ -170,6 +171,6 @@ struct GraphicsState {
   BlitState blit;
   PictureLoadState pictures;
   Compositor screen;
-  FrameMetrics frame_metrics;  // FrameMetrics, refreshed by the engine reset
+  FrameMetrics frame_metrics;   // FrameMetrics, refreshed by the engine reset
   int32_t menu_bar_height = 0;  // MenuBarHeight
 };

@@ -4,11 +4,11 @@
 
 #include "graphics/blit.h"
 #include "graphics/compositor.h"
+#include "graphics/window_frame.h"
 #include "graphics/window_table.h"
 #include "platform/host.h"
 #include "runtime/engine.h"
 #include "runtime/error_box.h"
-#include "graphics/window_frame.h"
 
 const uint32_t kSystemColours[20] = {
     0x000000, 0x800000, 0x008000, 0x808000, 0x000080, 0x800080, 0x008080, 0xc0c0c0, 0xc0dcc0, 0xa6caf0,
@@ -146,7 +146,8 @@ bool TogglePaletteWindow(Engine& e) {
     return false;
   }
   for (int j = 0; j < 16; ++j) {
-    for (int k = 0; k < 16; ++k) Cls(e, 0, 16 * j + k, 0, kPaletteWindow, 10 * k, 10 * j, 10, 10, 1);
+    for (int k = 0; k < 16; ++k)
+      Cls(e, 0, 16 * j + k, ColourForm::kIndex, {kPaletteWindow, {10 * k, 10 * j, 10, 10}}, Refresh::kYes);
   }
   return true;
 }

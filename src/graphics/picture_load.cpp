@@ -98,7 +98,7 @@ bool DrawPt1(Engine& e, const char* name, int win, std::span<const uint8_t> file
 
 void PaintRect(Engine& e, int win, int32_t x, int32_t y, int32_t w, int32_t h) {
   SubWin* sw = Win(e, win);
-  if (sw && IsRealWindow(*sw) && w > 0 && h > 0) RefreshRect(e, win, x, y, w, h);
+  if (sw && IsRealWindow(*sw) && w > 0 && h > 0) RefreshRect(e, {win, {x, y, w, h}});
 }
 
 bool DrawDibToSurface(Engine& e, const char* name, std::span<const uint8_t> info, std::span<const uint8_t> bits,

@@ -15,17 +15,12 @@ namespace {
 
 const char kMsgGradation[] = "8 bit window へ gradationt copy を実行しようとしました。";
 
-struct In {
-  int win;
-  int32_t x, y;
-};
-
 // Resolves the windows (the last is the output), checks that all are
 // 24-bit, clips, and calls row(rows, n) for each row: rows[i] is the first
 // pixel of plane i, n the pixel count. An 8-bit window warns and draws
 // nothing: its memory is not 24-bit pixels.
 template <int N, class Row>
-void Run24(Engine& e, const In (&in)[N], int32_t w, int32_t h, int refresh, Row row) {
+void Run24(Engine& e, const WinPoint (&in)[N], int32_t w, int32_t h, Refresh refresh, Row row) {
   Plane p[N];
   for (int i = 0; i < N; ++i) {
     Surface* s = WinSurface(e, in[i].win);
@@ -46,8 +41,8 @@ void Run24(Engine& e, const In (&in)[N], int32_t w, int32_t h, int refresh, Row 
       row(rows, b.w);
     }
   }
-  const In& d = in[N - 1];
-  CommonRefresh(e, d.win, d.x, d.y, w, h, refresh);
+  const WinPoint& d = in[N - 1];
+  CommonRefresh(e, {d.win, {d.x, d.y, w, h}}, refresh);
 }
 
 // Level rows per pixel byte (blue, green, red) from COLORREF byte order.
@@ -85,20 +80,17 @@ bool ValidChannel(int32_t ch) { return ch >= 0 && ch <= 2; }
 
 }  // namespace
 
-void ToneCopy(Engine& e, uint32_t levels, int a, int32_t ax, int32_t ay, int32_t w, int32_t h, int d, int32_t dx,
-              int32_t dy, int refresh) {
+void ToneCopy(Engine& e, uint32_t levels, WinRect a, WinPoint d, Refresh refresh) {
   const uint8_t l[3] = {static_cast<uint8_t>(levels >> 16), static_cast<uint8_t>(levels >> 8),
                         static_cast<uint8_t>(levels)};
-  Run24(e, {In{a, ax, ay}, In{d, dx, dy}}, w, h, refresh,
-        [&](uint8_t* const* r, int64_t n) { ToneRow(r[1], r[0], n, l); });
+  Run24(e, {a.Origin(), d}, a.r.w, a.r.h, refresh, [&](uint8_t* const* r, int64_t n) { ToneRow(r[1], r[0], n, l); });
 }
 
-void ToneUnderKey(Engine& e, uint32_t levels, int32_t key, int a, int32_t ax, int32_t ay, int32_t w, int32_t h, int d,
-                  int32_t dx, int32_t dy, int refresh) {
-  if (key == -1) return ToneCopy(e, levels, a, ax, ay, w, h, d, dx, dy, refresh);
+void ToneUnderKey(Engine& e, uint32_t levels, int32_t key, WinRect a, WinPoint d, Refresh refresh) {
+  if (key == -1) return ToneCopy(e, levels, a, d, refresh);
   Levels l(levels);
   Key3 k(key);
-  Run24(e, {In{a, ax, ay}, In{d, dx, dy}}, w, h, refresh, [&](uint8_t* const* r, int64_t n) {
+  Run24(e, {a.Origin(), d}, a.r.w, a.r.h, refresh, [&](uint8_t* const* r, int64_t n) {
     for (int64_t i = 0; i < n * 3; i += 3) {
       if (k.Is(r[0] + i)) {
         Tone3(l, r[1] + i, r[1] + i);
@@ -109,17 +101,16 @@ void ToneUnderKey(Engine& e, uint32_t levels, int32_t key, int a, int32_t ax, in
   });
 }
 
-void ToneKeyCopy(Engine& e, uint32_t levels, int32_t tone_key, int32_t key, int a, int32_t ax, int32_t ay, int32_t w,
-                 int32_t h, int d, int32_t dx, int32_t dy, int refresh) {
-  if (tone_key == -1 && key == -1) return ToneCopy(e, levels, a, ax, ay, w, h, d, dx, dy, refresh);
-  if (key == -1) return ToneUnderKey(e, levels, tone_key, a, ax, ay, w, h, d, dx, dy, refresh);
+void ToneKeyCopy(Engine& e, uint32_t levels, int32_t tone_key, int32_t key, WinRect a, WinPoint d, Refresh refresh) {
+  if (tone_key == -1 && key == -1) return ToneCopy(e, levels, a, d, refresh);
+  if (key == -1) return ToneUnderKey(e, levels, tone_key, a, d, refresh);
   if (tone_key == -1) {
-    CopyRect(e, 0, key, 1, a, ax, ay, w, h, d, dx, dy, refresh);
+    CopyRect(e, 0, key, ColourForm::kColorref, a, d, refresh);
     return;
   }
   Levels l(levels);
   Key3 tk(tone_key), ck(key);
-  Run24(e, {In{a, ax, ay}, In{d, dx, dy}}, w, h, refresh, [&](uint8_t* const* r, int64_t n) {
+  Run24(e, {a.Origin(), d}, a.r.w, a.r.h, refresh, [&](uint8_t* const* r, int64_t n) {
     for (int64_t i = 0; i < n * 3; i += 3) {
       if (tk.Is(r[0] + i)) {
         Tone3(l, r[1] + i, r[1] + i);
@@ -130,11 +121,11 @@ void ToneKeyCopy(Engine& e, uint32_t levels, int32_t tone_key, int32_t key, int 
   });
 }
 
-void ToneCompose(Engine& e, uint32_t levels, int32_t key1, int32_t key2, int a, int32_t ax, int32_t ay, int b,
-                 int32_t bx, int32_t by, int32_t w, int32_t h, int d, int32_t dx, int32_t dy, int refresh) {
+void ToneCompose(Engine& e, uint32_t levels, int32_t key1, int32_t key2, WinRect a, WinPoint b, WinPoint d,
+                 Refresh refresh) {
   Levels l(levels);
   Key3 k1(key1), k2(key2);
-  Run24(e, {In{a, ax, ay}, In{b, bx, by}, In{d, dx, dy}}, w, h, refresh, [&](uint8_t* const* r, int64_t n) {
+  Run24(e, {a.Origin(), b, d}, a.r.w, a.r.h, refresh, [&](uint8_t* const* r, int64_t n) {
     for (int64_t i = 0; i < n * 3; i += 3) {
       if (k1.Is(r[1] + i)) {
         Tone3(l, r[2] + i, r[0] + i);
@@ -147,69 +138,59 @@ void ToneCompose(Engine& e, uint32_t levels, int32_t key1, int32_t key2, int a, 
   });
 }
 
-void BlendCopy(Engine& e, uint32_t weights, int a, int32_t ax, int32_t ay, int b, int32_t bx, int32_t by, int32_t w,
-               int32_t h, int d, int32_t dx, int32_t dy, int refresh) {
+void BlendCopy(Engine& e, uint32_t weights, WinRect a, WinPoint b, WinPoint d, Refresh refresh) {
   const uint8_t wt[3] = {static_cast<uint8_t>(weights >> 16), static_cast<uint8_t>(weights >> 8),
                          static_cast<uint8_t>(weights)};
-  Run24(e, {In{a, ax, ay}, In{b, bx, by}, In{d, dx, dy}}, w, h, refresh,
+  Run24(e, {a.Origin(), b, d}, a.r.w, a.r.h, refresh,
         [&](uint8_t* const* r, int64_t n) { BlendRow(r[2], r[0], r[1], n, wt); });
 }
 
-void MaskBlend(Engine& e, int a, int32_t ax, int32_t ay, int b, int32_t bx, int32_t by, int m, int32_t mx, int32_t my,
-               int32_t w, int32_t h, int d, int32_t dx, int32_t dy, int refresh) {
-  Run24(e, {In{a, ax, ay}, In{b, bx, by}, In{m, mx, my}, In{d, dx, dy}}, w, h, refresh,
-        [&](uint8_t* const* r, int64_t n) {
-          for (int64_t i = 0; i < n * 3; ++i) r[3][i] = Blend(r[0][i], r[1][i], r[2][i]);
-        });
+void MaskBlend(Engine& e, WinRect a, WinPoint b, WinPoint m, WinPoint d, Refresh refresh) {
+  Run24(e, {a.Origin(), b, m, d}, a.r.w, a.r.h, refresh, [&](uint8_t* const* r, int64_t n) {
+    for (int64_t i = 0; i < n * 3; ++i) r[3][i] = Blend(r[0][i], r[1][i], r[2][i]);
+  });
 }
 
-void MaskBlendChannel(Engine& e, int32_t ch, int a, int32_t ax, int32_t ay, int b, int32_t bx, int32_t by, int m,
-                      int32_t mx, int32_t my, int32_t w, int32_t h, int d, int32_t dx, int32_t dy, int refresh) {
+void MaskBlendChannel(Engine& e, int32_t ch, WinRect a, WinPoint b, WinPoint m, WinPoint d, Refresh refresh) {
   if (!ValidChannel(ch)) return;
-  Run24(e, {In{a, ax, ay}, In{b, bx, by}, In{m, mx, my}, In{d, dx, dy}}, w, h, refresh,
-        [&](uint8_t* const* r, int64_t n) {
-          for (int64_t i = 0; i < n * 3; i += 3) {
-            uint8_t wt = r[2][i + ch];
-            for (int c = 0; c < 3; ++c) r[3][i + c] = Blend(r[0][i + c], r[1][i + c], wt);
-          }
-        });
+  Run24(e, {a.Origin(), b, m, d}, a.r.w, a.r.h, refresh, [&](uint8_t* const* r, int64_t n) {
+    for (int64_t i = 0; i < n * 3; i += 3) {
+      uint8_t wt = r[2][i + ch];
+      for (int c = 0; c < 3; ++c) r[3][i + c] = Blend(r[0][i + c], r[1][i + c], wt);
+    }
+  });
 }
 
-void MaskMin(Engine& e, int32_t cha, int a, int32_t ax, int32_t ay, int32_t chb, int b, int32_t bx, int32_t by,
-             int32_t w, int32_t h, int32_t chd, int d, int32_t dx, int32_t dy, int refresh) {
+void MaskMin(Engine& e, int32_t cha, WinRect a, int32_t chb, WinPoint b, int32_t chd, WinPoint d, Refresh refresh) {
   if (!ValidChannel(cha) || !ValidChannel(chb) || !ValidChannel(chd)) return;
-  Run24(e, {In{a, ax, ay}, In{b, bx, by}, In{d, dx, dy}}, w, h, refresh, [&](uint8_t* const* r, int64_t n) {
+  Run24(e, {a.Origin(), b, d}, a.r.w, a.r.h, refresh, [&](uint8_t* const* r, int64_t n) {
     for (int64_t i = 0; i < n * 3; i += 3) r[2][i + chd] = std::min(r[0][i + cha], r[1][i + chb]);
   });
 }
 
-void MaskMinInPlace(Engine& e, int32_t cha, int a, int32_t ax, int32_t ay, int32_t w, int32_t h, int32_t chd, int d,
-                    int32_t dx, int32_t dy, int refresh) {
+void MaskMinInPlace(Engine& e, int32_t cha, WinRect a, int32_t chd, WinPoint d, Refresh refresh) {
   if (!ValidChannel(cha) || !ValidChannel(chd)) return;
-  Run24(e, {In{a, ax, ay}, In{d, dx, dy}}, w, h, refresh, [&](uint8_t* const* r, int64_t n) {
+  Run24(e, {a.Origin(), d}, a.r.w, a.r.h, refresh, [&](uint8_t* const* r, int64_t n) {
     for (int64_t i = 0; i < n * 3; i += 3) r[1][i + chd] = std::min(r[1][i + chd], r[0][i + cha]);
   });
 }
 
-void SelfBlend(Engine& e, int a, int32_t ax, int32_t ay, int b, int32_t bx, int32_t by, int32_t w, int32_t h, int d,
-               int32_t dx, int32_t dy, int refresh) {
-  Run24(e, {In{a, ax, ay}, In{b, bx, by}, In{d, dx, dy}}, w, h, refresh, [&](uint8_t* const* r, int64_t n) {
+void SelfBlend(Engine& e, WinRect a, WinPoint b, WinPoint d, Refresh refresh) {
+  Run24(e, {a.Origin(), b, d}, a.r.w, a.r.h, refresh, [&](uint8_t* const* r, int64_t n) {
     for (int64_t i = 0; i < n * 3; ++i) r[2][i] = Blend(r[0][i], r[1][i], r[0][i]);
   });
 }
 
-void SelfBlendInPlace(Engine& e, int a, int32_t ax, int32_t ay, int32_t w, int32_t h, int d, int32_t dx, int32_t dy,
-                      int refresh) {
-  Run24(e, {In{a, ax, ay}, In{d, dx, dy}}, w, h, refresh, [&](uint8_t* const* r, int64_t n) {
+void SelfBlendInPlace(Engine& e, WinRect a, WinPoint d, Refresh refresh) {
+  Run24(e, {a.Origin(), d}, a.r.w, a.r.h, refresh, [&](uint8_t* const* r, int64_t n) {
     for (int64_t i = 0; i < n * 3; ++i) r[1][i] = Blend(r[0][i], r[1][i], r[0][i]);
   });
 }
 
-void CmpCopy(Engine& e, int a, int32_t ax, int32_t ay, int k, int32_t kx, int32_t ky, int32_t w, int32_t h, int d,
-             int32_t dx, int32_t dy, int refresh) {
-  Surface* sa = WinSurface(e, a);
-  Surface* sk = WinSurface(e, k);
-  Surface* sd = WinSurface(e, d);
+void CmpCopy(Engine& e, WinRect a, WinPoint k, WinPoint d, Refresh refresh) {
+  Surface* sa = WinSurface(e, a.win);
+  Surface* sk = WinSurface(e, k.win);
+  Surface* sd = WinSurface(e, d.win);
   if (!sa || !sk || !sd) return;
   if (sa->depth != sk->depth) {
     ErrorBox(e, "CmpCopy source と cmp の colorbit が違います。", kBoxOk);
@@ -219,8 +200,8 @@ void CmpCopy(Engine& e, int a, int32_t ax, int32_t ay, int k, int32_t kx, int32_
     ErrorBox(e, "CmpCopy source の colorbit が 24bit で dist の colorbit が 8bit です。", kBoxOk);
     return;
   }
-  Plane p[3] = {{sa, ax, ay}, {sk, kx, ky}, {sd, dx, dy}};
-  ClipBox b{w, h};
+  Plane p[3] = {{sa, a.r.x, a.r.y}, {sk, k.x, k.y}, {sd, d.x, d.y}};
+  ClipBox b{a.r.w, a.r.h};
   if (ClipPlanes(p, 3, b)) {
     const uint32_t* pal = e.graphics.palette.base;
     int sb = p[0].Bpp(), db = p[2].Bpp();
@@ -240,5 +221,5 @@ void CmpCopy(Engine& e, int a, int32_t ax, int32_t ay, int k, int32_t kx, int32_
       }
     }
   }
-  CommonRefresh(e, d, dx, dy, w, h, refresh);
+  CommonRefresh(e, a.At(d), refresh);
 }

@@ -74,7 +74,7 @@ void DrawCopyPhase(Engine& e, Transition& t, Surface& src, Surface& dst) {
   Plane p[2] = {{&src, t.sx, t.sy}, {&dst, t.dx, t.dy}};
   ClipBox b{t.w, t.h};
   if (!ClipPlanes(p, 2, b)) return;
-  PixelCopy pc = MakePixelCopy(e, src, dst, t.key, t.colorref);
+  PixelCopy pc = MakePixelCopy(e, src, dst, t.key, t.form);
   for (int64_t r = 0; r < b.h; ++r) {
     uint8_t m = RowMask(e, t, b.oy + r);
     if (!m) continue;

@@ -7,10 +7,10 @@
 
 #include "graphics/blit.h"
 #include "graphics/compositor.h"
+#include "graphics/window_frame.h"
 #include "platform/host.h"
 #include "runtime/engine.h"
 #include "runtime/error_box.h"
-#include "graphics/window_frame.h"
 
 SubWin* Win(Engine& e, int64_t n) {
   if (n < 0 || n >= kWindowCount) return nullptr;
@@ -259,7 +259,7 @@ int CopyWindowStep(Engine& e, int a, int b, uint32_t t, int32_t x, int32_t y) {
   B.cursor_y = A.cursor_y;
   B.area_width = A.area_width;
   B.area_height = A.area_height;
-  CopyRect(e, 0, -1, 0, a, 0, 0, A.width, A.height, b, 0, 0, 1);
+  CopyRect(e, 0, -1, ColourForm::kIndex, {a, {0, 0, A.width, A.height}}, {b, 0, 0}, Refresh::kYes);
   DestroySubWin(e, a);
   return 1;
 }
@@ -406,9 +406,7 @@ int ResizeWin1(Engine& e) {
   return 1;
 }
 
-void ZoomBlt(Engine& e, int src, int32_t sx, int32_t sy, int32_t w, int32_t h, int dst, int32_t dx, int32_t dy) {
-  ShowRectOn(e, src, sx, sy, w, h, dst, dx, dy);
-}
+void ZoomBlt(Engine& e, WinRect src, WinPoint dst) { ShowRectOn(e, src, dst); }
 
 namespace {
 

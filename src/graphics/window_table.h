@@ -55,7 +55,7 @@ void SaveWindowOffsets(Engine& e);
 int ResizeWin1(Engine& e);
 // A refresh whose destination rectangle is scaled by the zoom. The canvas is
 // composed at 1:1 and the presenter scales it, so this copies 1:1.
-void ZoomBlt(Engine& e, int src, int32_t sx, int32_t sy, int32_t w, int32_t h, int dst, int32_t dx, int32_t dy);
+void ZoomBlt(Engine& e, WinRect src, WinPoint dst);
 
 // Field i (0-41) of window n as the field commands see it. Get returns
 // false for a bad index or number; Set ignores the handle fields.

@@ -28,8 +28,8 @@ int FindArea(Engine& e, int32_t n, int32_t px, int32_t py) {
 // The copy clips against both surfaces and ignores windows without one.
 void ShowImage(Engine& e, int i, int image) {
   const int32_t* a = Hot(e).area[i];
-  CopyRect(e, 0, -1, 0, a[image], a[image + 1], a[image + 2], a[kHotWidth], a[kHotHeight], a[kHotWindow], a[kHotX],
-           a[kHotY], 1);
+  const WinRect from{a[image], {a[image + 1], a[image + 2], a[kHotWidth], a[kHotHeight]}};
+  CopyRect(e, 0, -1, ColourForm::kIndex, from, {a[kHotWindow], a[kHotX], a[kHotY]}, Refresh::kYes);
 }
 
 void Restore(Engine& e) {

@@ -59,10 +59,10 @@ void ClearTextArea(Engine& e, int64_t n) {
   int win = static_cast<int>(n);
   int32_t x = e.text.vertical ? Wrap(int64_t{r->area_x} - r->area_width) : r->area_x;
   if (r->back_mode == 0) {
-    Cls(e, 0, r->back_color, 0, win, x, r->area_y, r->area_width, r->area_height, 1);
+    Cls(e, 0, r->back_color, ColourForm::kIndex, {win, {x, r->area_y, r->area_width, r->area_height}}, Refresh::kYes);
   } else if (r->back_mode == 1) {
-    CopyRect(e, 0, r->back_key, 0, r->back_window, r->back_x, r->back_y, r->area_width, r->area_height, win, x,
-             r->area_y, 1);
+    const WinRect back{r->back_window, {r->back_x, r->back_y, r->area_width, r->area_height}};
+    CopyRect(e, 0, r->back_key, ColourForm::kIndex, back, {win, x, r->area_y}, Refresh::kYes);
   }
 }
 

@@ -211,11 +211,11 @@ TEST_F(PresentTest, ScreenshotKeyWritesTheComposedPictureOnly) {
   // Window 0 red, a 24-bit display window over it half green, half blue.
   SetPaletteEntry(e, 50, 0xFF0000);
   ApplyPalette(e);
-  ASSERT_EQ(Cls(e, 0, 50, 0, 0, 0, 0, 64, 48, 1), 0);
+  ASSERT_EQ(Cls(e, 0, 50, ColourForm::kIndex, {0, {0, 0, 64, 48}}, Refresh::kYes), 0);
   ASSERT_TRUE(create_window(e, 1, 1, 0, 8, 4, 16, 8, 0, 0));
   ASSERT_TRUE(CreateDIB(e, 1, e.graphics.palette.current, 24));
-  ASSERT_EQ(Cls(e, 0, 0x00FF00, 1, 1, 0, 0, 8, 8, 1), 0);
-  ASSERT_EQ(Cls(e, 0, 0xFF0000, 1, 1, 8, 0, 8, 8, 1), 0);
+  ASSERT_EQ(Cls(e, 0, 0x00FF00, ColourForm::kColorref, {1, {0, 0, 8, 8}}, Refresh::kYes), 0);
+  ASSERT_EQ(Cls(e, 0, 0xFF0000, ColourForm::kColorref, {1, {8, 0, 8, 8}}, Refresh::kYes), 0);
   PresentAfterStep(e);
 
   PushKey(SDL_SCANCODE_F12, true);
