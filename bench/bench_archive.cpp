@@ -77,7 +77,7 @@ struct Run {
   HeadlessHost host;
   Engine e;
   Run() {
-    e.host = &host;
+    e.host = host.Services();
     e.log.stderr_level = LogLevel::kOff;
     e.storage.game_dir = TheGame().game;
     e.storage.save_dir = TheGame().root + "/save";

@@ -22,7 +22,7 @@ struct Bench {
   std::unique_ptr<Engine> owned = std::make_unique<Engine>();
   Engine& e = *owned;
   Bench() {
-    e.host = &host;
+    e.host = host.Services();
     e.log.stderr_level = LogLevel::kOff;
     e.script.vars.table.assign(1100, 0);
     e.script.vars.table[1000] = 256;

@@ -25,7 +25,7 @@ struct Bench {
   TextRef text = std::make_shared<ScriptText>();
 
   explicit Bench(const char* source) {
-    e->host = &host;
+    e->host = host.Services();
     e->log.stderr_level = LogLevel::kOff;
     std::string error;
     if (!Assemble(source, "bench.s", AssembleOptions{}, &text->bytes, &error)) {

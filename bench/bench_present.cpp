@@ -25,7 +25,7 @@ struct Screen {
   std::unique_ptr<Engine> owned = std::make_unique<Engine>();
   Engine& e = *owned;
   Screen() {
-    e.host = &host;
+    e.host = host.Services();
     e.log.stderr_level = LogLevel::kOff;
     e.script.vars.table.assign(1100, 0);
     e.script.vars.table[1000] = 128;  // a level that mixes every entry

@@ -63,7 +63,7 @@ class FirstInstruction : public HostClient {
   explicit FirstInstruction(Engine& e) : e_(e) {}
   void HandleEvent(const HostEvent& ev) override {
     MainWndProc(e_, ev);
-    if (ev.kind == HostEventKind::kTimer && e_.script.exec.executed > 0) e_.host->PostQuit(0);
+    if (ev.kind == HostEventKind::kTimer && e_.script.exec.executed > 0) e_.host.events->PostQuit(0);
   }
 
  private:
@@ -76,7 +76,7 @@ void BM_StartupToFirstInstruction(benchmark::State& state) {
     auto engine = std::make_unique<Engine>();
     Engine& e = *engine;
     HeadlessHost host;
-    e.host = &host;
+    e.host = host.Services();
     e.log.stderr_level = LogLevel::kOff;
     std::string why;
     LocateGame(dir, "", &e.runtime.game, &why);

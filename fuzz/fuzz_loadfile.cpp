@@ -35,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1) return 0;
   HeadlessHost host;  // every box answers Cancel
   Engine e;
-  e.host = &host;
+  e.host = host.Services();
   e.log.stderr_level = LogLevel::kOff;
   e.storage.game_dir = dirs.game;
   e.storage.save_dir = dirs.save;

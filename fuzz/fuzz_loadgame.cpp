@@ -18,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static FuzzGameDirs dirs("loadgame", true);
   HeadlessHost host;
   Engine e;
-  e.host = &host;
+  e.host = host.Services();
   e.log.stderr_level = LogLevel::kOff;
   e.storage.game_dir = dirs.game;
   e.storage.save_dir = dirs.save;

@@ -98,7 +98,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   HeadlessHost host;
   host.instruction_cost_ns = 4000;  // 2000 instructions per slice
   auto e = std::make_unique<Engine>();
-  e->host = &host;
+  e->host = host.Services();
   e->log.stderr_level = LogLevel::kOff;
   if (!AllocateVarTable(*e, 6000, 0)) return 0;
   InitCommandTable(*e);

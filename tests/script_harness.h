@@ -14,8 +14,8 @@
 // text "TEST.SO4" at offset 0, resets the mode stack, creates the main window
 // and starts timer 100. Run mode 0 runs RunSlice only (no engine tick); set
 // your own handler with SetRunModeHandler after Load to change that.
-// Steps(n) advances the virtual clock by one timer period and runs one
-// EngineStep, n times, stopping early once the program is stopping. The main
+// Steps(n) advances the virtual clock by one timer period, lets the audio
+// device pull, and runs one EngineStep, n times, stopping early once the program is stopping. The main
 // window's destroy event is left queued (so the VarTable survives for Var);
 // call Finish() to dispatch it and run Shutdown.
 #pragma once
@@ -76,6 +76,7 @@ struct ScriptRun {
     int done = 0;
     for (; done < n && !e.runtime.stopping; ++done) {
       host.clock_ns += 16'000'000;
+      host.audio.Pull();  // as the host's loop does before a tick
       EngineStep(e);
     }
     return done;

@@ -68,7 +68,7 @@ class ShotClient : public HostClient {
       std::string why;
       if (s == step_ && !WriteScreenshot(e_, Path(s), &why)) ADD_FAILURE() << why;
     }
-    if (step_ >= steps_.back()) e_.host->PostQuit(0);
+    if (step_ >= steps_.back()) e_.host.events->PostQuit(0);
   }
   std::string Path(int step) const { return dir_ + "/step-" + std::to_string(step) + ".png"; }
 
@@ -87,7 +87,7 @@ TEST(DemoPlay, PicturesAtEachSceneMatchTheStoredOnes) {
   auto owned = std::make_unique<Engine>();
   Engine& e = *owned;
   HeadlessHost host;
-  e.host = &host;
+  e.host = host.Services();
   e.log.stderr_level = LogLevel::kOff;
   host.log = &e.log;
   std::string why;

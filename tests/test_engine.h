@@ -14,7 +14,7 @@ struct TestEngine {
   MainWindowClient client{e};
 
   TestEngine() {
-    e.host = &host;
+    e.host = host.Services();
     e.log.stderr_level = LogLevel::kOff;
     host.log = &e.log;
   }

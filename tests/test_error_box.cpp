@@ -88,7 +88,7 @@ TEST(ErrorBox, ScriptedAnswersAndHaltDuringBox) {
     }
   } probe;
   probe.e = &t.e;
-  t.e.host = &probe;
+  t.e.host = probe.Services();
   probe.QueueAnswer(kIdRetry);
   probe.QueueAnswer(kIdYes);  // not a button of the next box: its default is used
   EXPECT_EQ(ErrorBox(t.e, "x", kBoxRetryCancel), kIdRetry);

@@ -1,9 +1,7 @@
 // Waits, the clock and the switches of the general commands.
 #include <gtest/gtest.h>
 
-#include <ctime>
-
-#include "script/general_time.h"
+#include "platform/civil_time.h"
 #include "test_general_fixture.h"
 
 namespace {
@@ -99,38 +97,32 @@ TEST(GeneralWaits, BusyWaitEndsOnTheVirtualClockAndFarTargetsWaitNormally) {
   EXPECT_EQ(r.Var(4), 1);
 }
 
-TEST(GeneralWaits, GetTimeGivesTheLocalTimeFields) {
-  GeneralRun r;
-  ASSERT_TRUE(r.Start("get_time v[1], v[2], v[3], v[4], v[5], v[6], v[7], v[8]\n")) << r.error;
-  // The same clock the command reads: time() may lag it by a coarse tick.
-  struct timespec ts;
-  timespec_get(&ts, TIME_UTC);
-  time_t before = ts.tv_sec;
-  r.Steps(1);
-  timespec_get(&ts, TIME_UTC);
-  time_t after = ts.tv_sec;
-  bool matched = false;
-  for (time_t t = before; t <= after && !matched; ++t) {
-    struct tm tm;
-    ASSERT_TRUE(localtime_r(&t, &tm));
-    matched = r.Var(1) == tm.tm_year + 1900 && r.Var(2) == tm.tm_mon + 1 && r.Var(3) == tm.tm_wday &&
-              r.Var(4) == tm.tm_mday && r.Var(5) == tm.tm_hour && r.Var(6) == tm.tm_min && r.Var(7) == tm.tm_sec;
+// get_time reads the host's calendar: the headless host's fixed date moved
+// on by the virtual clock, or the date the calendar was started at.
+TEST(GeneralWaits, GetTimeGivesTheCalendarFields) {
+  struct Case {
+    const char* start;  // null: the headless default
+    uint64_t clock_ms;  // before the step, which adds 16 ms
+    int32_t want[8];    // year, month, day of the week, day, hour, minute, second, ms
+  } cases[] = {
+      {nullptr, 0, {2000, 1, 6, 1, 12, 0, 0, 16}},
+      {"2024-03-03T12:00:00", 0, {2024, 3, 0, 3, 12, 0, 0, 16}},  // a Sunday stores 0
+      {"2024-03-03T23:59:59", 984, {2024, 3, 1, 4, 0, 0, 0, 0}},  // the next day at midnight
+      {"2024-02-28T23:59:59", 1234, {2024, 2, 4, 29, 0, 0, 0, 250}},
+      {"1999-12-31T23:59:00", 61000 - 16, {2000, 1, 6, 1, 0, 0, 1, 0}},
+  };
+  for (const Case& c : cases) {
+    GeneralRun r;
+    ASSERT_TRUE(r.Start("get_time v[1], v[2], v[3], v[4], v[5], v[6], v[7], v[8]\n")) << r.error;
+    if (c.start) {
+      int64_t seconds;
+      ASSERT_TRUE(ParseDateTime(c.start, &seconds)) << c.start;
+      r.host.wall.Start(&r.host, seconds);
+    }
+    SetClockMs(r, c.clock_ms);
+    r.Steps(1);
+    for (int i = 0; i < 8; ++i) EXPECT_EQ(r.Var(i + 1), c.want[i]) << (c.start ? c.start : "default") << " field " << i;
   }
-  EXPECT_TRUE(matched) << r.Var(1) << "-" << r.Var(2) << "-" << r.Var(4) << " " << r.Var(5) << ":" << r.Var(6);
-  EXPECT_GE(r.Var(8), 0);
-  EXPECT_LT(r.Var(8), 1000);
-
-  // A Sunday stores 0 as the day of the week.
-  struct tm sunday = {};
-  sunday.tm_year = 2024 - 1900;
-  sunday.tm_mon = 2;
-  sunday.tm_mday = 3;
-  sunday.tm_hour = 12;
-  sunday.tm_isdst = -1;
-  int32_t f[8];
-  ASSERT_TRUE(LocalTimeFields(mktime(&sunday), 250, f));
-  const int32_t want[8] = {2024, 3, 0, 3, 12, 0, 0, 250};
-  for (int i = 0; i < 8; ++i) EXPECT_EQ(f[i], want[i]) << i;
 }
 
 // auto_advance_* yield; the click-on-press and animation switches do not.

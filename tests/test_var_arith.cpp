@@ -2,6 +2,7 @@
 #include <climits>
 #include <string>
 
+#include "platform/civil_time.h"
 #include "test_var_run.h"
 
 namespace {
@@ -95,6 +96,16 @@ TEST(VarRandom, UnseededSequenceAndSeededRepeat) {
   EXPECT_EQ(r.Var(5), 7719);
   EXPECT_EQ(r.Var(6), 21238);
   EXPECT_EQ(r.Var(7), 38);
+}
+
+// -1 seeds from the host's calendar in seconds: on the headless host its
+// fixed date, so the draws repeat from run to run.
+TEST(VarRandom, SeedFromTheCalendar) {
+  VarRun r;
+  r.Clean("seed_random -1\nrandom v[1], 0, 32767\nseed_random " + std::to_string(kHeadlessDate) +
+          "\nrandom v[2], 0, 32767\nseed_random 0\nrandom v[3], 0, 32767\n");
+  EXPECT_EQ(r.Var(1), r.Var(2));
+  EXPECT_NE(r.Var(1), r.Var(3));
 }
 
 TEST(VarRandom, RangeInEitherOrderAndTheFullRange) {

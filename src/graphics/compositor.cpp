@@ -202,7 +202,7 @@ SurfaceView ComposeFrame(Engine& e) {
 void PresentFrame(Engine& e) {
   Compositor& c = e.graphics.screen;
   SurfaceView v = ComposeFrame(e);
-  if (!c.unpresented || !v.bits || !e.host) return;
-  e.host->Present(v);
+  if (!c.unpresented || !v.bits || !e.host.window) return;
+  e.host.window->Present(v);
   c.unpresented = false;
 }

@@ -43,7 +43,7 @@ void CaptionBand(const Engine& e, uint32_t style, uint32_t ex, int* top, int* bo
 }
 
 void RefreshFrameMetrics(Engine& e) {
-  e.graphics.frame_metrics = e.host->GetFrameMetrics();
+  e.graphics.frame_metrics = e.host.window->GetFrameMetrics();
   // The host's frame belongs to the window manager; the menu bar, when the
   // host draws one, is in its metrics.
   e.graphics.menu_bar_height = e.graphics.frame_metrics.cy_menu;

@@ -111,7 +111,7 @@ Flow CmdPlayWav(Engine& e) {
   w.playing_slot = slot;
   if ((flags & kSndAsync) || loop) return Flow::kNext;
   const uint64_t ms = w.converted[slot]->size() / 2 * 1000 / kMixRate;
-  e.runtime.wait_deadline = e.host->TimeMs() + static_cast<uint32_t>(ms);
+  e.runtime.wait_deadline = e.host.events->TimeMs() + static_cast<uint32_t>(ms);
   return PushMode(e, RunModeId::kTimedWait) ? Flow::kYield : Flow::kStop;
 }
 

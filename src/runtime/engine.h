@@ -6,6 +6,7 @@
 #include "debug/debug_state.h"
 #include "graphics/graphics_state.h"
 #include "media/media_state.h"
+#include "platform/host.h"
 #include "platform/logger.h"
 #include "runtime/engine_hooks.h"
 #include "runtime/runtime_state.h"
@@ -14,10 +15,8 @@
 #include "system/system_state.h"
 #include "text/text_state.h"
 
-class Host;
-
 struct Engine {
-  Host* host = nullptr;  // not owned; set before anything runs
+  HostServices host;  // not owned; set before anything runs
   Logger log;
   EngineHooks hooks;  // calls up from lower layers, filled by start-up
   RuntimeState runtime;

@@ -41,7 +41,7 @@ int ShowBox(Engine& e, const char* name, const char* message, int type) {
   e.runtime.error_box_shown = 1;
   e.runtime.error_box_at = e.script.exec.executed;
   e.runtime.last_error = Cp932ToUtf8(std::string(text, len));
-  int result = e.host->MessageBox(std::string(text, len), e.runtime.settings.caption, type);
+  int result = e.host.boxes->MessageBox(std::string(text, len), e.runtime.settings.caption, type);
   if (halted) static_cast<void>(PopMode(e));
   return result;
 }
@@ -55,7 +55,7 @@ int ErrorBox(Engine& e, const char* text, int type) { return ShowBox(e, "", text
 int ErrorBox2(Engine& e, const char* name, const char* text, int type) { return ShowBox(e, name, text, type); }
 
 int SystemBox(Engine& e, const char* text, const char* caption, int type) {
-  return e.host->MessageBox(Utf8ToCp932(text), caption, type);
+  return e.host.boxes->MessageBox(Utf8ToCp932(text), caption, type);
 }
 
 void FatalStop(Engine& e) {
@@ -69,5 +69,5 @@ void FatalStop(Engine& e) {
     LogWrite(e.log, LogLevel::kInfo, "stop: the program ends");
   }
   e.runtime.stopping = 1;
-  e.host->RequestDestroyMainWindow();
+  e.host.window->RequestDestroyMainWindow();
 }

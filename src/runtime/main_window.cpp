@@ -30,7 +30,7 @@ void PostCommand(Engine& e, int32_t code) {
   HostEvent ev;
   ev.kind = HostEventKind::kCommand;
   ev.code = code;
-  e.host->PostEvent(ev);
+  e.host.events->PostEvent(ev);
 }
 
 int Snap(int client, int base) {
@@ -54,7 +54,7 @@ void OnSize(Engine& e, int w, int h) {
   if (w <= 0 || h <= 0 || win.surface_w <= 0 || win.surface_h <= 0) return;
   int sw, sh;
   SnapClientSize(e, w, h, &sw, &sh);
-  if (sw != w || sh != h) e.host->SetClientSize(sw, sh);
+  if (sw != w || sh != h) e.host.window->SetClientSize(sw, sh);
   if (sw == win.stored_w && sh == win.stored_h) return;
   win.stored_w = sw;
   win.stored_h = sh;
@@ -187,7 +187,7 @@ void PostWheelEntry(Engine& e, const WheelEntry& w) {
       LogWrite(e.log, LogLevel::kDebug, "wheel: message 0x%x is not posted", static_cast<unsigned>(w.message));
       return;
   }
-  e.host->PostEvent(ev);
+  e.host.events->PostEvent(ev);
 }
 
 void OnWheel(Engine& e, int32_t delta) {
@@ -216,7 +216,7 @@ void AboutBox(Engine& e) {
   // A full stack has shown its box and stopped the program; the about box
   // still shows, as it did before the stop.
   const bool halted = PushMode(e, RunModeId::kHalt);
-  e.host->MessageBox(text, e.runtime.settings.caption, kBoxOk | kBoxIconInfo);
+  e.host.boxes->MessageBox(text, e.runtime.settings.caption, kBoxOk | kBoxIconInfo);
   if (halted) static_cast<void>(PopMode(e));
   FlushInput(e);
   e.runtime.release_flag = 0;
@@ -240,7 +240,7 @@ void MainWndProc(Engine& e, const HostEvent& event) {
   switch (event.kind) {
     case HostEventKind::kDestroy:
       Shutdown(e);
-      e.host->PostQuit(0);
+      e.host.events->PostQuit(0);
       break;
     case HostEventKind::kTimer:
       EngineStep(e);

@@ -10,6 +10,8 @@
 #include <sstream>
 
 #include "formats/wav.h"
+#include "platform/civil_time.h"
+#include "platform/dated_wall_clock.h"
 #include "platform/headless/headless_host.h"
 #include "platform/logger.h"
 #include "platform/png_writer.h"
@@ -96,12 +98,12 @@ void WriteOutputs(Engine& e, Host& host, RunEnd& end) {
 // counts engine steps.
 class PlayerClient : public HostClient {
  public:
-  PlayerClient(Engine& e, const PlayerOptions& opt, const std::vector<InputLine>& input, HeadlessHost* headless,
-               RunEnd& end)
-      : e_(e), opt_(opt), input_(input), headless_(headless), end_(end) {}
+  PlayerClient(Engine& e, Host& host, const PlayerOptions& opt, const std::vector<InputLine>& input,
+               HeadlessHost* headless, RunEnd& end)
+      : e_(e), host_(host), opt_(opt), input_(input), headless_(headless), end_(end) {}
 
   void HandleEvent(const HostEvent& ev) override {
-    if (ev.kind == HostEventKind::kDestroy) WriteOutputs(e_, *e_.host, end_);
+    if (ev.kind == HostEventKind::kDestroy) WriteOutputs(e_, host_, end_);
     if (ev.kind != HostEventKind::kTimer || ev.code != kEngineTimerId) {
       MainWndProc(e_, ev);
       return;
@@ -111,7 +113,7 @@ class PlayerClient : public HostClient {
     MainWndProc(e_, ev);
     if (opt_.ticks >= 0 && steps_ >= static_cast<uint64_t>(opt_.ticks) && !tick_limit_) {
       tick_limit_ = true;
-      if (!e_.runtime.stopping) e_.host->PostQuit(kExitTickLimit);
+      if (!e_.runtime.stopping) e_.host.events->PostQuit(kExitTickLimit);
     }
   }
 
@@ -128,6 +130,7 @@ class PlayerClient : public HostClient {
 
  private:
   Engine& e_;
+  Host& host_;
   const PlayerOptions& opt_;
   const std::vector<InputLine>& input_;
   HeadlessHost* headless_;
@@ -166,6 +169,9 @@ const char* PlayerUsage() {
          "  --save-dir DIR      where the game's saves and written files go (and F12 screenshots)\n"
          "  --scale MODE        integer, fit (default) or stretch: how the picture fills a\n"
          "                      window of another size; Alt+Enter toggles full screen\n"
+         "  --date YYYY-MM-DDTHH:MM:SS\n"
+         "                      the date and time the game's clock starts at (headless\n"
+         "                      default 2000-01-01T12:00:00; in a window, the real time)\n"
          "  --exe NAME          which executable of the directory is the game's\n"
          "  --font0 FILE        the fixed-pitch text face (default IPA Gothic)\n"
          "  --font1 FILE        the proportional text face (default IPA P Gothic)\n"
@@ -225,6 +231,13 @@ bool ParsePlayerArgs(int argc, const char* const* argv, PlayerOptions* out, std:
         *error = "--scale takes integer, fit or stretch, not " + v;
         return false;
       }
+    } else if (a == "--date") {
+      if (!value(&v)) return false;
+      if (!ParseDateTime(v, &out->date)) {
+        *error = "--date takes YYYY-MM-DDTHH:MM:SS (1970 or later), not " + v;
+        return false;
+      }
+      out->date_set = true;
     } else if (a == "--exe") {
       if (!value(&out->exe)) return false;
     } else if (a == "--font0") {
@@ -435,7 +448,14 @@ int RunPlayer(const PlayerOptions& opt, HostFactory window_host) {
     headless = h.get();
     host = std::move(h);
   }
-  e.host = host.get();
+  e.host = host->Services();
+  // The game's calendar from the given date on, at the pace of the host's
+  // clock (virtual when headless).
+  DatedWallClock dated;
+  if (opt.date_set) {
+    dated.Start(e.host.events, opt.date);
+    e.host.wall = &dated;
+  }
   if (headless) {
     for (int a : opt.answers) headless->QueueAnswer(a);
   } else if (!opt.answers.empty()) {
@@ -444,7 +464,7 @@ int RunPlayer(const PlayerOptions& opt, HostFactory window_host) {
   if (opt.trace) EnableTrace(e);
 
   RunEnd end{opt};
-  PlayerClient client(e, opt, input, headless, end);
+  PlayerClient client(e, *host, opt, input, headless, end);
   if (headless) {
     headless->before_tick = [&client](HeadlessHost& h, uint64_t n) { client.Inject(h, n + 1); };
   }
@@ -464,7 +484,7 @@ int RunPlayer(const PlayerOptions& opt, HostFactory window_host) {
     status = kExitEnded;
     how = "the game ended";
   }
-  if (code != kStartFailed) WriteOutputs(e, *e.host, end);
+  if (code != kStartFailed) WriteOutputs(e, *host, end);
   Shutdown(e);
   LogWrite(e.log, LogLevel::kInfo, "end: %s after %llu steps, exit status %d", how,
            static_cast<unsigned long long>(e.runtime.steps), status);

@@ -42,6 +42,10 @@ struct PlayerOptions {
   bool trace = false;
   FontConfig fonts;                   // --font0, --font1
   ScaleMode scale = ScaleMode::kFit;  // how the windowed host fills a window of another size
+  // --date: the calendar starts at this date (seconds since 1970-01-01 00:00
+  // of the date read without a time zone) instead of the host's own.
+  bool date_set = false;
+  int64_t date = 0;
   bool help = false, version = false;
   // For tests: called when the run ends, before the engine shuts down.
   std::function<void(Engine&, Host&)> at_end;

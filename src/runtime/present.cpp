@@ -27,7 +27,7 @@ void WindowFromZoom(Engine& e) {
   w.zoom_y = zy;
   w.stored_w = static_cast<int32_t>(cw);
   w.stored_h = static_cast<int32_t>(ch);
-  if (e.host) e.host->SetClientSize(w.stored_w, w.stored_h);
+  if (e.host.window) e.host.window->SetClientSize(w.stored_w, w.stored_h);
   SetPaletteApplyLater(e);
 }
 

@@ -24,7 +24,7 @@ bool (*const kTickSteps[])(Engine&) = {
 
 Flow TimedWait(Engine& e) {
   if (Flow f = TickForWait(e); f != Flow::kNext) return f;
-  if (ClockReached(e.host->TimeMs(), e.runtime.wait_deadline) && !PopMode(e)) return Flow::kStop;
+  if (ClockReached(e.host.events->TimeMs(), e.runtime.wait_deadline) && !PopMode(e)) return Flow::kStop;
   return Flow::kNext;
 }
 
@@ -32,7 +32,7 @@ Flow TimedWait(Engine& e) {
 // passed, the script goes on in the same step.
 Flow AbsoluteWait(Engine& e) {
   if (Flow f = TickForWait(e); f != Flow::kNext) return f;
-  if (ClockPassed(e.host->TimeMs(), e.runtime.wait_deadline)) {
+  if (ClockPassed(e.host.events->TimeMs(), e.runtime.wait_deadline)) {
     if (!PopMode(e)) return Flow::kStop;
     if (RunMode(e) == RunModeId::kExecute) return RunModeExecute(e);
   }
@@ -48,7 +48,7 @@ Flow ReleaseWait(Engine& e) {
       kVkReturn, kVkSpace, kVkEscape, kVkControl, kVkNumpad0, r.window.primary_button, r.window.secondary_button,
       kVkMButton};
   for (int k : keys)
-    if (e.host->KeyIsDown(k)) return Flow::kNext;
+    if (e.host.events->KeyIsDown(k)) return Flow::kNext;
   r.release_flag |= 1;
   return Flow::kNext;
 }

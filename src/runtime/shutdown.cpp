@@ -9,7 +9,7 @@
 
 namespace {
 
-void KillEngineTimer(Engine& e) { e.host->KillTimer(100); }
+void KillEngineTimer(Engine& e) { e.host.events->KillTimer(100); }
 void Archive(Engine& e) { CloseArchive(e); }
 void Texts(Engine& e) { FreeTexts(e); }
 void Surfaces(Engine& e) { ReleaseWindows(e); }

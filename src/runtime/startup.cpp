@@ -190,7 +190,7 @@ bool DataDirectories(Engine& e) {
     e.storage.save_dir = DefaultSaveDir(GameId(e.runtime.settings.caption, name));
   }
   LogWrite(e.log, LogLevel::kInfo, "start-up: game files written to %s", e.storage.save_dir.c_str());
-  e.host->SetScreenshotDir(e.storage.save_dir);
+  e.host.window->SetScreenshotDir(e.storage.save_dir);
   InitDataDirs(e);
   const GameSettings& st = e.runtime.settings;
   e.storage.cdrom = CdromPromptTexts{st.cdrom_caption, st.cdrom_label, st.cdrom_key};
@@ -253,7 +253,7 @@ bool SelectSurfaces(Engine& e) {
 }
 
 bool EngineTimer(Engine& e) {
-  while (!e.host->SetTimer(kEngineTimerId, kEngineTimerPeriod)) {
+  while (!e.host.events->SetTimer(kEngineTimerId, kEngineTimerPeriod)) {
     int a =
         SystemBox(e, "タイマーが使用できません", e.runtime.settings.caption.c_str(), kBoxRetryCancel | kBoxIconWarning);
     if (a != kIdRetry) return Fail(e, "timer", "no timer");
@@ -320,18 +320,18 @@ int WinMain(Engine& e, HostClient& client) {
     return kStartFailed;
   }
   const MainWindowState& w = e.runtime.window;
-  if (!e.host->CreateMainWindow(e.runtime.settings.caption, w.surface_w, w.surface_h)) {
+  if (!e.host.window->CreateMainWindow(e.runtime.settings.caption, w.surface_w, w.surface_h)) {
     LogWrite(e.log, LogLevel::kError, "start-up: the main window cannot be created");
     Shutdown(e);
     return kStartFailed;
   }
   e.runtime.window.stored_w = w.surface_w;
   e.runtime.window.stored_h = w.surface_h;
-  e.host->ShowMainWindow();
+  e.host.window->ShowMainWindow();
   if (!InitNext(e)) {
     SystemBox(e, "初期化に失敗しました(InitNext)", e.runtime.settings.caption.c_str(), kBoxOk | kBoxIconWarning);
     Shutdown(e);
     return kStartFailed;
   }
-  return e.host->RunMessageLoop(client);
+  return e.host.events->RunMessageLoop(client);
 }

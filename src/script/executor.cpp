@@ -20,9 +20,9 @@ void ResetExecution(Engine& e) {
 
 Flow RunSlice(Engine& e) {
   ExecState& x = e.script.exec;
-  Host& host = *e.host;
+  EventService& clock = *e.host.events;
   const CommandTable& table = e.script.commands;
-  x.slice_deadline = host.TimeMs() + kSliceMs;
+  x.slice_deadline = clock.TimeMs() + kSliceMs;
   for (;;) {
     const uint32_t pc = x.pc;
     x.fault = false;
@@ -57,6 +57,6 @@ Flow RunSlice(Engine& e) {
       if (result == Flow::kYield) return Flow::kNext;
     }
     // A slice that spans the wrap of the 32-bit clock still ends after 8 ms.
-    if (ClockReached(host.InstructionClock(), x.slice_deadline)) return Flow::kNext;
+    if (ClockReached(clock.InstructionClock(), x.slice_deadline)) return Flow::kNext;
   }
 }

@@ -4,14 +4,11 @@
 
 #include "script/general_commands.h"
 
-#include <ctime>
-
 #include "platform/host.h"
 #include "platform/ms_clock.h"
 #include "runtime/engine.h"
 #include "runtime/mode_stack.h"
 #include "script/command_table.h"
-#include "script/general_time.h"
 #include "script/general_util.h"
 #include "script/input.h"
 
@@ -38,7 +35,7 @@ Flow CmdWait(Engine& e) {
   int32_t t = EvalExpr(e);
   if (Faulted(e)) return Flow::kStop;
   if (t == 0) return Flow::kNext;
-  return TimedWaitUntil(e, e.host->TimeMs() + static_cast<uint32_t>(t));
+  return TimedWaitUntil(e, e.host.events->TimeMs() + static_cast<uint32_t>(t));
 }
 
 Flow CmdAutoAdvanceOn(Engine& e) {
@@ -57,7 +54,7 @@ Flow CmdGetTimeMs(Engine& e) {
   StepHeader(e);
   int32_t v = EvalVarRef(e);
   if (Faulted(e)) return Flow::kStop;
-  return Store(e, v, static_cast<int32_t>(e.host->TimeMs()));
+  return Store(e, v, static_cast<int32_t>(e.host.events->TimeMs()));
 }
 
 Flow CmdWaitUntil(Engine& e) {
@@ -65,7 +62,7 @@ Flow CmdWaitUntil(Engine& e) {
   int32_t t = EvalExpr(e);
   if (Faulted(e)) return Flow::kStop;
   uint32_t end = static_cast<uint32_t>(t) + kAbsoluteWaitSlack;
-  if (ClockReached(e.host->TimeMs(), end)) return Flow::kNext;
+  if (ClockReached(e.host.events->TimeMs(), end)) return Flow::kNext;
   e.runtime.wait_deadline = end;
   return PushMode(e, RunModeId::kAbsoluteWait) ? Flow::kYield : Flow::kStop;
 }
@@ -77,12 +74,12 @@ Flow CmdBusyWaitUntil(Engine& e) {
   int32_t t = EvalExpr(e);
   if (Faulted(e)) return Flow::kStop;
   uint32_t target = static_cast<uint32_t>(t);
-  uint32_t now = e.host->InstructionClock();
+  uint32_t now = e.host.events->InstructionClock();
   if (ClockReached(now, target)) return Flow::kNext;
   if (ClockPassed(target, now + kBusyWaitLimitMs)) return TimedWaitUntil(e, target);
   uint32_t still = 0;
   for (;;) {
-    uint32_t next = e.host->InstructionClock();
+    uint32_t next = e.host.events->InstructionClock();
     if (ClockReached(next, target)) return Flow::kNext;
     if (next != now) {
       now = next;
@@ -98,11 +95,9 @@ Flow CmdGetTime(Engine& e) {
   int32_t v[8];
   for (int32_t& r : v) r = EvalVarRef(e);
   if (Faulted(e)) return Flow::kStop;
-  time_t sec;
-  int32_t ms;
-  NowInstant(&sec, &ms);
-  int32_t f[8];
-  if (!LocalTimeFields(sec, ms, f)) return Flow::kNext;
+  CivilTime t;
+  if (!e.host.wall->ToLocal(e.host.wall->Now(), &t)) return Flow::kNext;
+  const int32_t f[8] = {t.year, t.month, t.day_of_week, t.day, t.hour, t.minute, t.second, t.millisecond};
   for (int i = 0; i < 8; ++i)
     if (Store(e, v[i], f[i]) == Flow::kStop) return Flow::kStop;
   return Flow::kNext;
@@ -156,35 +151,6 @@ Flow CmdSetTransitionPattern(Engine& e) {
   for (int i = 0; i < 16; ++i) e.graphics.blit.patterns[0][i / 2][i % 2] = w[i];
   return Flow::kNext;
 }
-
-}  // namespace
-
-int LocalTimeFields(time_t sec, int32_t ms, int32_t out[8]) {
-  struct tm tm;
-  if (!localtime_r(&sec, &tm)) return 0;
-  out[0] = tm.tm_year + 1900;
-  out[1] = tm.tm_mon + 1;
-  out[2] = tm.tm_wday;
-  out[3] = tm.tm_mday;
-  out[4] = tm.tm_hour;
-  out[5] = tm.tm_min;
-  out[6] = tm.tm_sec;
-  out[7] = ms;
-  return 1;
-}
-
-void NowInstant(time_t* sec, int32_t* ms) {
-  struct timespec ts;
-  if (timespec_get(&ts, TIME_UTC) != TIME_UTC) {
-    *sec = time(nullptr);
-    *ms = 0;
-    return;
-  }
-  *sec = ts.tv_sec;
-  *ms = static_cast<int32_t>(ts.tv_nsec / 1000000);
-}
-
-namespace {
 
 constexpr CommandBinding kBindings[] = {
     {"wait", CmdWait},

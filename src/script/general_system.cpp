@@ -43,7 +43,7 @@ Flow CmdMessageBox(Engine& e) {
   char* buf = e.script.vars.work_buffer;
   ExpandString(e, buf, sizeof e.script.vars.work_buffer, text, kExpandFileName);
   if (!PushMode(e, RunModeId::kHalt)) return Flow::kStop;
-  int answer = e.host->MessageBox(buf, GameCaption(e), SafeBoxType(type));
+  int answer = e.host.boxes->MessageBox(buf, GameCaption(e), SafeBoxType(type));
   if (!PopMode(e)) return Flow::kStop;
   if (Store(e, v, answer) == Flow::kStop) return Flow::kStop;
   // kBoxRelease waits for the release of the button that closed the box.
@@ -58,7 +58,7 @@ Flow CmdGetDesktopSize(Engine& e) {
   int32_t w = EvalVarRef(e);
   int32_t h = EvalVarRef(e);
   if (Faulted(e)) return Flow::kStop;
-  FrameMetrics m = e.host->GetFrameMetrics();
+  FrameMetrics m = e.host.window->GetFrameMetrics();
   if (Store(e, w, m.cx_fullscreen) == Flow::kStop) return Flow::kStop;
   return Store(e, h, m.cy_fullscreen);
 }
@@ -66,7 +66,7 @@ Flow CmdGetDesktopSize(Engine& e) {
 // The system values a game can ask for, by their documented indexes; any
 // other index reads 0.
 int32_t SystemMetric(Engine& e, int32_t index) {
-  FrameMetrics m = e.host->GetFrameMetrics();
+  FrameMetrics m = e.host.window->GetFrameMetrics();
   switch (index) {
     case 0:
     case 16:
@@ -126,7 +126,7 @@ Flow CmdGetCursorPos(Engine& e) {
   int32_t vy = EvalVarRef(e);
   if (Faulted(e)) return Flow::kStop;
   int x = 0, y = 0;
-  e.host->PointerPos(&x, &y);
+  e.host.events->PointerPos(&x, &y);
   if (Store(e, vx, x) == Flow::kStop) return Flow::kStop;
   return Store(e, vy, y);
 }
@@ -137,7 +137,7 @@ Flow CmdSetCursorPos(Engine& e) {
   int32_t x = EvalExpr(e);
   int32_t y = EvalExpr(e);
   if (Faulted(e)) return Flow::kStop;
-  if (!e.host->SetPointerPos(x, y)) ++e.script.general.pointer_moves_refused;
+  if (!e.host.events->SetPointerPos(x, y)) ++e.script.general.pointer_moves_refused;
   return Flow::kNext;
 }
 
@@ -148,7 +148,7 @@ Flow CmdGetKeyState(Engine& e) {
   int32_t k = EvalExpr(e);
   if (Faulted(e)) return Flow::kStop;
   int32_t vk = k == 1 ? e.runtime.window.primary_button : k == 2 ? e.runtime.window.secondary_button : k;
-  bool down = vk > 0 && vk < 256 && e.host->KeyIsDown(vk);
+  bool down = vk > 0 && vk < 256 && e.host.events->KeyIsDown(vk);
   return Store(e, v, down ? 128 : 0);
 }
 
@@ -172,7 +172,7 @@ int32_t FindGameWindow(Engine& e, const char* cls, const char* title) {
   bool any_class = cls[0] == 0;
   bool any_title = title[0] == 0;
   if ((any_class || strcasecmp(cls, caption) == 0) && (any_title || std::strcmp(title, caption) == 0) &&
-      e.host->HasMainWindow())
+      e.host.window->HasMainWindow())
     return static_cast<int32_t>(e.graphics.main_hwnd);
   if ((any_class || strcasecmp(cls, kSubWinClass) == 0) && any_title) {
     for (int n = 1; n < kWindowCount; ++n) {

@@ -70,7 +70,7 @@ void PageAdvance(Engine& e, int32_t code) {
 
 bool DebugHotkeys(Engine& e, int32_t vk) {
   if (vk != 'D' && vk != 'F' && vk != 'P' && vk != 'R' && vk != 'W') return false;
-  if (!e.host->KeyIsDown(kVkShift)) return false;
+  if (!e.host.events->KeyIsDown(kVkShift)) return false;
   static const char* const kNames[] = {"DebWin", "FileWin", "palette", "RegWin", "WinWin"};
   int i = vk == 'D' ? 0 : vk == 'F' ? 1 : vk == 'P' ? 2 : vk == 'R' ? 3 : 4;
   LogWrite(e.log, LogLevel::kInfo, "debug: Shift+%c opens the %s monitor", static_cast<char>(vk), kNames[i]);
@@ -234,12 +234,12 @@ void FlushInput(Engine& e) {
     bool taken[3] = {};
     for (int i = 0; i < (buttons ? 3 : 1); ++i) {
       HostEvent ev;
-      if (!e.host->TakeEvent(k, k, false, &ev) || ev.window != 0) break;
+      if (!e.host.events->TakeEvent(k, k, false, &ev) || ev.window != 0) break;
       if (buttons) {
         if (ev.code < kMouseLeft || ev.code > kMouseMiddle || taken[ev.code - kMouseLeft]) break;
         taken[ev.code - kMouseLeft] = true;
       }
-      e.host->TakeEvent(k, k, true, &ev);
+      e.host.events->TakeEvent(k, k, true, &ev);
     }
   }
 }

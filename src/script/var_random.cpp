@@ -4,7 +4,6 @@
 #include "script/var_random.h"
 
 #include <cstdint>
-#include <ctime>
 
 #include "runtime/engine.h"
 #include "script/operands.h"
@@ -32,14 +31,15 @@ Flow CmdRandom(Engine& e) {
   return Flow::kNext;
 }
 
-// seed_random: expr s; -1 seeds from the calendar time in seconds.
+// seed_random: expr s; -1 seeds from the calendar time in seconds (the
+// host's wall clock, so a headless run repeats).
 Flow CmdSeedRandom(Engine& e) {
   StepHeader(e);
   const int32_t s = EvalExpr(e);
   if (Faulted(e)) return Flow::kStop;
   uint32_t seed = static_cast<uint32_t>(s);
   if (s == -1) {
-    seed = static_cast<uint32_t>(std::time(nullptr));
+    seed = static_cast<uint32_t>(e.host.wall->Now().seconds);
   }
   e.script.varcmd.random_state = seed;
   return Flow::kNext;

@@ -39,12 +39,12 @@ int CdromPrompt(Engine& e) {
     ok = e.hooks.cdrom_prompt(e, s.cdrom_dir, sizeof(s.cdrom_dir));
   } else {
     std::string text = s.cdrom.label + "\r\n" + s.cdrom_dir;
-    ok = e.host->MessageBox(text, s.cdrom.caption, kBoxOkCancel | kBoxIconQuestion) == kIdOk;
+    ok = e.host.boxes->MessageBox(text, s.cdrom.caption, kBoxOkCancel | kBoxIconQuestion) == kIdOk;
   }
   if (halted) static_cast<void>(PopMode(e));
   // The input that closed the box must not reach the game.
   HostEvent ev;
-  while (e.host->TakeEvent(HostEventKind::kKeyDown, HostEventKind::kMouseUp, true, &ev)) {
+  while (e.host.events->TakeEvent(HostEventKind::kKeyDown, HostEventKind::kMouseUp, true, &ev)) {
   }
   if (FindRunModeHandler(e, RunModeId::kBoxRelease)) {
     e.runtime.release_flag = 0;  // a release seen by an earlier wait does not count

@@ -47,7 +47,7 @@ struct SdlGame {
     e.storage.game_dir = e.storage.save_dir = g.dir;
     e.log.stderr_level = LogLevel::kOff;
     host = CreateSdlHost(&e.log);
-    e.host = host.get();
+    if (host) e.host = host->Services();
     return host != nullptr;
   }
   SDL_Window* Window() const { return static_cast<SdlHost*>(host.get())->main_window(); }
@@ -78,7 +78,7 @@ TEST(PlayerSdl, CaptionAndAKeyPressReachTheKeyEvent) {
       ev.key.keysym.sym = SDLK_RETURN;
       SDL_PushEvent(&ev);
     }
-    if (step == 10) s.host->PostQuit(7);
+    if (step == 10) s.e.host.events->PostQuit(7);
   });
   EXPECT_EQ(WinMain(s.e, client), 7);
   EXPECT_EQ(title, "SDL Game");
@@ -105,17 +105,17 @@ TEST(PlayerSdl, IdleCostOfATimedWait) {
   double share = -1;
   StepClient client(s.e, [&](uint64_t step) {
     if (step == 2) {
-      s.e.runtime.wait_deadline = s.host->TimeMs() + 600000;
+      s.e.runtime.wait_deadline = s.e.host.events->TimeMs() + 600000;
       EXPECT_TRUE(PushMode(s.e, RunModeId::kTimedWait));
     }
     if (step == 5) {
       cpu0 = CpuSeconds();
-      ms0 = s.host->TimeMs();
+      ms0 = s.e.host.events->TimeMs();
     }
     if (step == 130) {
-      double wall = (s.host->TimeMs() - ms0) / 1000.0;
+      double wall = (s.e.host.events->TimeMs() - ms0) / 1000.0;
       share = wall > 0 ? (CpuSeconds() - cpu0) / wall : -1;
-      s.host->PostQuit(0);
+      s.e.host.events->PostQuit(0);
     }
   });
   EXPECT_EQ(WinMain(s.e, client), 0);

@@ -86,7 +86,7 @@ class PresentTest : public ::testing::Test {
   Engine& StartEngine(int w, int h) {
     engine = std::make_unique<Engine>();
     Engine& e = *engine;
-    e.host = host;
+    e.host = host->Services();
     e.log.stderr_level = LogLevel::kOff;
     auto& v = e.script.vars.table;
     v.assign(2000, 0);

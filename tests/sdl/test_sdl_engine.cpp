@@ -16,7 +16,7 @@
 TEST_F(SdlHostTest, ErrorBoxHaltsTheEngineAndFatalStopEndsTheLoop) {
   auto owned_engine = std::make_unique<Engine>();
   Engine& e = *owned_engine;
-  e.host = host;
+  e.host = host->Services();
   e.log.stderr_level = LogLevel::kOff;
   e.runtime.settings.caption = Utf8ToCp932("ゲーム");
   std::strcpy(e.script.calls.current_script_name, "INIT.SO4");

@@ -2,7 +2,6 @@
 
 #include <vector>
 
-#include "platform/sdl/timer_schedule.h"
 #include "sdl/sdl_fixture.h"
 
 TEST_F(SdlHostTest, TimerTicksArriveUntilQuitWithItsCode) {
@@ -24,13 +23,6 @@ TEST_F(SdlHostTest, TimerTicksArriveUntilQuitWithItsCode) {
   EXPECT_EQ(host->RunMessageLoop(client), 42);
   EXPECT_EQ(ticks, 5);
   EXPECT_EQ(other, 0);
-}
-
-TEST(TimerSchedule, LateTimerCountsFromNow) {
-  EXPECT_EQ(NextTimerDue(100, 16, 100), 116u);  // on time
-  EXPECT_EQ(NextTimerDue(100, 16, 110), 116u);  // a little late: keeps its beat
-  EXPECT_EQ(NextTimerDue(100, 16, 116), 132u);  // a whole period late
-  EXPECT_EQ(NextTimerDue(100, 16, 500), 516u);  // far behind: once, then from now
 }
 
 // A timer that fell far behind fires once and then keeps its period; a burst

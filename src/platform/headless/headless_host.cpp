@@ -7,7 +7,7 @@
 #include "platform/text_codec.h"
 #include "platform/vk.h"
 
-HeadlessHost::HeadlessHost() = default;
+HeadlessHost::HeadlessHost() { wall.Start(this, kHeadlessDate); }
 
 uint32_t HeadlessHost::TimeMs() { return static_cast<uint32_t>(clock_ns / 1000000u); }
 
@@ -18,14 +18,10 @@ uint32_t HeadlessHost::InstructionClock() {
 }
 
 bool HeadlessHost::SetTimer(int id, uint32_t period_ms) {
-  Timer t;
-  t.period = period_ms ? period_ms : 1;
-  t.next_due_ns = clock_ns + uint64_t{t.period} * 1000000u;
-  timers_[id] = t;
-  return true;
+  return SetQueueTimer(queue_, id, uint64_t{period_ms ? period_ms : 1} * 1000000u, clock_ns);
 }
 
-void HeadlessHost::KillTimer(int id) { timers_.erase(id); }
+void HeadlessHost::KillTimer(int id) { KillQueueTimer(queue_, id); }
 
 void HeadlessHost::InjectEvent(const HostEvent& event) {
   switch (event.kind) {
@@ -48,7 +44,7 @@ void HeadlessHost::InjectEvent(const HostEvent& event) {
     default:
       break;
   }
-  queue_.push_back(event);
+  PushEvent(queue_, event);
 }
 
 void HeadlessHost::QueueAnswer(int box_result) { answers_.push_back(box_result); }
@@ -62,60 +58,45 @@ bool HeadlessHost::DispatchOne(HostClient& client) {
     client.HandleEvent(ev);
     return true;
   }
-  if (queue_.empty()) return false;
-  HostEvent ev = queue_.front();
-  queue_.pop_front();
+  HostEvent ev;
+  if (!PopEvent(queue_, &ev)) return false;
   client.HandleEvent(ev);
   return true;
 }
 
 void HeadlessHost::Drain(HostClient& client) {
-  while (!quit_ && DispatchOne(client)) {
+  while (!queue_.quit && DispatchOne(client)) {
   }
 }
 
 int HeadlessHost::RunMessageLoop(HostClient& client) {
-  while (!quit_) {
+  while (!queue_.quit) {
     if (DispatchOne(client)) continue;
     // Idle: jump the clock to the next timer that is due.
-    auto next = timers_.end();
-    for (auto it = timers_.begin(); it != timers_.end(); ++it)
-      if (next == timers_.end() || it->second.next_due_ns < next->second.next_due_ns) next = it;
-    if (next == timers_.end()) {
+    uint64_t due;
+    if (!NextTimerDue(queue_, &due)) {
       starved = true;
       break;
     }
-    Timer& t = next->second;
-    clock_ns = std::max(clock_ns, t.next_due_ns);
-    uint64_t period_ns = uint64_t{t.period} * 1000000u;
-    t.next_due_ns += period_ns;
-    if (t.next_due_ns <= clock_ns) t.next_due_ns = clock_ns + period_ns;  // coalesce late ticks
-    int id = next->first;
+    clock_ns = std::max(clock_ns, due);
+    // The device has played until now: the mixer renders that before the
+    // tick, on this thread.
+    audio.Pull();
     if (before_tick) before_tick(*this, ticks_dispatched);
     ++ticks_dispatched;
-    HostEvent tick;
-    tick.kind = HostEventKind::kTimer;
-    tick.code = id;
-    queue_.push_back(tick);
+    // Input injected for this step goes ahead of its tick.
+    int id = 0;
+    if (TakeDueTimer(queue_, clock_ns, &id)) PushEvent(queue_, TimerTick(id));
   }
-  return quit_code_;
+  return queue_.quit_code;
 }
 
-void HeadlessHost::PostQuit(int code) {
-  if (!quit_) quit_code_ = code;
-  quit_ = true;
-}
+void HeadlessHost::PostQuit(int code) { PostQuitCode(queue_, code); }
 
-void HeadlessHost::PostEvent(const HostEvent& event) { queue_.push_back(event); }
+void HeadlessHost::PostEvent(const HostEvent& event) { PushEvent(queue_, event); }
 
 bool HeadlessHost::TakeEvent(HostEventKind first, HostEventKind last, bool remove, HostEvent* out) {
-  for (auto it = queue_.begin(); it != queue_.end(); ++it) {
-    if (it->kind < first || it->kind > last) continue;
-    if (out) *out = *it;
-    if (remove) queue_.erase(it);
-    return true;
-  }
-  return false;
+  return TakeQueuedEvent(queue_, first, last, remove, out);
 }
 
 bool HeadlessHost::KeyIsDown(int vk) { return vk >= 0 && vk < 256 && keys_[vk]; }

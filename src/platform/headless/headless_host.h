@@ -5,11 +5,13 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
-#include <map>
 #include <string>
 #include <vector>
 
+#include "platform/dated_wall_clock.h"
+#include "platform/headless/headless_audio.h"
 #include "platform/host.h"
+#include "platform/message_queue.h"
 
 struct Logger;
 
@@ -20,9 +22,16 @@ struct BoxRecord {
   int answer = 0;
 };
 
-class HeadlessHost : public Host {
+// One object serves the events, the window and the boxes (they share the
+// virtual clock and the window's size); the calendar and the audio device
+// are members that follow the same clock.
+class HeadlessHost : public Host, public EventService, public WindowService, public BoxService {
  public:
   HeadlessHost();
+  HeadlessHost(const HeadlessHost&) = delete;
+  HeadlessHost& operator=(const HeadlessHost&) = delete;
+
+  HostServices Services() override { return {this, this, this, &wall, &audio}; }
 
   // Set-up for tests and the headless runner.
   uint64_t instruction_cost_ns = 1000;  // virtual time one executed instruction costs
@@ -46,7 +55,12 @@ class HeadlessHost : public Host {
   uint64_t clock_ns = 0;
   int pointer_moves = 0;  // SetPointerPos calls the host carried out
 
-  // Host.
+  // The calendar: kHeadlessDate at virtual time 0 unless started at another.
+  DatedWallClock wall;
+  // Pulled before each timer tick; `audio.keep` records what it rendered.
+  HeadlessAudioOutput audio{&clock_ns};
+
+  // EventService.
   uint32_t TimeMs() override;
   uint32_t InstructionClock() override;
   bool SetTimer(int id, uint32_t period_ms) override;
@@ -58,6 +72,7 @@ class HeadlessHost : public Host {
   bool KeyIsDown(int vk) override;
   void PointerPos(int* x, int* y) override;
   bool SetPointerPos(int x, int y) override;
+  // WindowService.
   bool CreateMainWindow(const std::string& caption, int client_w, int client_h) override;
   void ShowMainWindow() override;
   bool HasMainWindow() override;
@@ -65,25 +80,19 @@ class HeadlessHost : public Host {
   void SetClientSize(int w, int h) override;
   void GetClientSize(int* w, int* h) override;
   void Present(const SurfaceView& view) override;
-  int MessageBox(const std::string& text, const std::string& caption, int type) override;
   FrameMetrics GetFrameMetrics() override;
+  // BoxService.
+  int MessageBox(const std::string& text, const std::string& caption, int type) override;
 
  private:
-  struct Timer {
-    uint32_t period = 16;
-    uint64_t next_due_ns = 0;
-  };
   bool DispatchOne(HostClient& client);
 
-  std::map<int, Timer> timers_;
-  std::deque<HostEvent> queue_;
+  MessageQueue queue_;  // on clock_ns
   std::deque<int> answers_;
   bool keys_[256] = {};
   int pointer_x_ = 0, pointer_y_ = 0;
   bool window_ = false;
   bool destroy_pending_ = false;
-  bool quit_ = false;
-  int quit_code_ = 0;
   int client_w_ = 0, client_h_ = 0;
 };
 

@@ -204,12 +204,7 @@ int SdlHost::MessageBox(const std::string& text, const std::string& caption, int
     if (box.answer) break;
     // The engine halts in its box mode meanwhile; its ticks still arrive.
     int id = 0;
-    while (loop_client_ && TakeDueTimer(SDL_GetTicks64(), &id)) {
-      HostEvent tick;
-      tick.kind = HostEventKind::kTimer;
-      tick.code = id;
-      loop_client_->HandleEvent(tick);
-    }
+    while (loop_client_ && TakeDueTimer(queue_, SDL_GetTicks64(), &id)) loop_client_->HandleEvent(TimerTick(id));
     if (box.frames > 0 || (frame_dirty_ && box.renderer == renderer_)) {
       BoxFrame(box);
       if (box.frames > 0) --box.frames;

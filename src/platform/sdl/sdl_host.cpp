@@ -24,6 +24,7 @@ SdlHost::SdlHost(Logger* log, const PresentOptions& present) : log_(log), presen
 }
 
 SdlHost::~SdlHost() {
+  audio_.Close();
   CloseBoxWindow();
   DestroyWindowNow();
   ui_.Shutdown();

@@ -1,30 +1,36 @@
 // The SDL2 host: one main window with an SDL_Renderer, an event queue fed by
-// SDL, a timer table the loop waits on, and ImGui message boxes. Visible to
-// the backend's own files and tests; the engine only sees Host.
+// SDL, a timer table the loop waits on, ImGui message boxes, the real
+// calendar and an SDL audio device. Visible to the backend's own files and
+// tests; the engine only sees the services.
 #pragma once
 
 #include <SDL.h>
 
 #include <cstdint>
-#include <deque>
-#include <map>
 #include <string>
 #include <vector>
 
 #include "platform/host.h"
+#include "platform/message_queue.h"
 #include "platform/sdl/imgui_layer.h"
 #include "platform/sdl/picture_transform.h"
+#include "platform/sdl/sdl_audio.h"
+#include "platform/system_wall_clock.h"
 
 struct Logger;
 
-class SdlHost : public Host {
+// One object serves the events, the window and the boxes: a box runs a
+// nested loop over the same queue and draws over the main window.
+class SdlHost : public Host, public EventService, public WindowService, public BoxService {
  public:
   explicit SdlHost(Logger* log, const PresentOptions& present = PresentOptions{});
   ~SdlHost() override;
   SdlHost(const SdlHost&) = delete;
   SdlHost& operator=(const SdlHost&) = delete;
 
-  // Host.
+  HostServices Services() override { return {this, this, this, &wall_, &audio_}; }
+
+  // EventService.
   uint32_t TimeMs() override;
   uint32_t InstructionClock() override;
   bool SetTimer(int id, uint32_t period_ms) override;
@@ -36,6 +42,7 @@ class SdlHost : public Host {
   bool KeyIsDown(int vk) override;
   void PointerPos(int* x, int* y) override;
   bool SetPointerPos(int x, int y) override;
+  // WindowService.
   bool CreateMainWindow(const std::string& caption, int client_w, int client_h) override;
   void ShowMainWindow() override;
   bool HasMainWindow() override;
@@ -43,9 +50,10 @@ class SdlHost : public Host {
   void SetClientSize(int w, int h) override;
   void GetClientSize(int* w, int* h) override;
   void Present(const SurfaceView& view) override;
-  int MessageBox(const std::string& text, const std::string& caption, int type) override;
   void SetScreenshotDir(const std::string& dir) override { present_.screenshot_dir = dir; }
   FrameMetrics GetFrameMetrics() override;
+  // BoxService.
+  int MessageBox(const std::string& text, const std::string& caption, int type) override;
 
   // For the backend's tests.
   SDL_Window* main_window() const { return window_; }
@@ -67,16 +75,12 @@ class SdlHost : public Host {
   const std::vector<SDL_Rect>& box_buttons() const { return box_buttons_; }
 
  private:
-  struct Timer {
-    uint32_t period = 16;
-    uint64_t next_due = 0;  // SDL_GetTicks64 milliseconds
-  };
   struct Box;
 
   // Events (sdl_events.cpp).
   void PumpSdl();
   void Translate(const SDL_Event& ev);
-  void Enqueue(const HostEvent& ev) { queue_.push_back(ev); }
+  void Enqueue(const HostEvent& ev) { PushEvent(queue_, ev); }
   void MapPointer(int wx, int wy, int* x, int* y) const;
   // Keys the player itself answers (full screen, screenshot); true when the
   // event is used up.
@@ -84,8 +88,6 @@ class SdlHost : public Host {
 
   // Loop and timers (sdl_loop.cpp).
   bool DispatchOne(HostClient& client);
-  // The earliest timer due by `now`, advanced past it; false when none is due.
-  bool TakeDueTimer(uint64_t now, int* id);
   // Milliseconds until the next timer is due, or -1 without timers.
   int MsUntilNextTimer(uint64_t now) const;
   void DestroyWindowNow();
@@ -102,12 +104,11 @@ class SdlHost : public Host {
 
   Logger* log_ = nullptr;
 
-  std::map<int, Timer> timers_;
-  std::deque<HostEvent> queue_;
+  MessageQueue queue_;                 // timers on SDL_GetTicks64 milliseconds
   HostClient* loop_client_ = nullptr;  // the client of the running loop
-  bool quit_ = false;
-  int quit_code_ = 0;
   bool destroy_pending_ = false;
+  SystemWallClock wall_;
+  SdlAudioOutput audio_{log_};
 
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;

@@ -2,7 +2,6 @@
 #include <sys/stat.h>
 
 #include <cstdio>
-#include <ctime>
 
 #include "platform/logger.h"
 #include "platform/png_writer.h"
@@ -16,12 +15,11 @@ bool Exists(const std::string& path) {
 }
 
 // "qelbo-YYYYMMDD-HHMMSS.png" in dir, with "-2", "-3", ... when taken.
-std::string FreeName(const std::string& dir) {
-  std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  char stamp[32];
-  std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+std::string FreeName(WallClock& wall, const std::string& dir) {
+  CivilTime t;
+  if (!wall.ToLocal(wall.Now(), &t)) t = CivilTime{};
+  char stamp[80];
+  std::snprintf(stamp, sizeof stamp, "%04d%02d%02d-%02d%02d%02d", t.year, t.month, t.day, t.hour, t.minute, t.second);
   std::string base = dir;
   if (!base.empty() && base.back() != '/') base += '/';
   base += std::string("qelbo-") + stamp;
@@ -44,11 +42,11 @@ bool SdlHost::SaveScreenshot(std::string* written) {
     bgr[3 * i + 2] = static_cast<uint8_t>(pixels_[i] >> 16);
   }
   std::string why;
-  std::string path = FreeName(present_.screenshot_dir);
+  std::string path = FreeName(wall_, present_.screenshot_dir);
   bool ok = WritePng(path, bgr.data(), picture_w_, picture_h_, picture_w_ * 3, &why);
   if (!ok && !present_.screenshot_dir.empty()) {
     // A save directory that cannot be written: the current directory instead.
-    path = FreeName("");
+    path = FreeName(wall_, "");
     ok = WritePng(path, bgr.data(), picture_w_, picture_h_, picture_w_ * 3, &why);
   }
   if (!ok) {

@@ -1,0 +1,43 @@
+// Windows and presenting: the main window, the picture it shows and the
+// frame metrics the window geometry is built from.
+#pragma once
+
+#include <string>
+
+#include "platform/surface_view.h"
+
+// System metrics the frame geometry of the main and display windows is built
+// from. With a modern window manager the frame belongs to it, so a backend
+// reports what it really adds around the client area (often nothing).
+struct FrameMetrics {
+  int cx_frame = 0, cy_frame = 0;
+  int cx_dlgframe = 0, cy_dlgframe = 0;
+  int cx_border = 0, cy_border = 0;
+  int cy_caption = 0, cy_menu = 0;
+  int cx_fullscreen = 640, cy_fullscreen = 480;  // work area
+};
+
+class WindowService {
+ public:
+  virtual ~WindowService() = default;
+
+  // The main window. The caption is code page 932.
+  virtual bool CreateMainWindow(const std::string& caption, int client_w, int client_h) = 0;
+  virtual void ShowMainWindow() = 0;
+  virtual bool HasMainWindow() = 0;
+  // Asks for the main window to go away: a kDestroy event is dispatched by
+  // the loop once the current event has been handled.
+  virtual void RequestDestroyMainWindow() = 0;
+  virtual void SetClientSize(int w, int h) = 0;
+  virtual void GetClientSize(int* w, int* h) = 0;
+  // Shows a surface as the main window's content (copied; the view may go
+  // away after the call).
+  virtual void Present(const SurfaceView& view) = 0;
+
+  virtual FrameMetrics GetFrameMetrics() = 0;
+
+  // Where the player's screenshot key writes: the game's writable
+  // directory, known once start-up has read the caption. Hosts without such
+  // a key ignore it.
+  virtual void SetScreenshotDir(const std::string& dir) { (void)dir; }
+};
