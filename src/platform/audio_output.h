@@ -10,7 +10,6 @@
 #include <functional>
 
 constexpr int kAudioChannels = 2;  // interleaved left, right
-constexpr int kAudioRate = 44100;  // what the mixer opens unless it has a reason not to
 
 // Fills `frames` frames (kAudioChannels * frames signed 16-bit samples) at
 // `out`. The buffer arrives silent, so a callback that has nothing to play

@@ -12,7 +12,7 @@ TEST_F(SdlHostTest, AudioDeviceCallsTheCallbackUntilClosed) {
   AudioOutput& audio = *host->Services().audio;
   std::atomic<int> calls{0};
   std::atomic<bool> silent{true};
-  ASSERT_TRUE(audio.Open(kAudioRate, [&](int16_t* out, int frames) {
+  ASSERT_TRUE(audio.Open(48000, [&](int16_t* out, int frames) {
     for (int i = 0; i < frames * kAudioChannels; ++i)
       if (out[i] != 0) silent = false;
     ++calls;
@@ -40,7 +40,7 @@ TEST(SdlAudio, ADriverThatCannotStartFailsCleanly) {
   {
     SdlAudioOutput audio(&log);
     bool called = false;
-    EXPECT_FALSE(audio.Open(kAudioRate, [&](int16_t*, int) { called = true; }));
+    EXPECT_FALSE(audio.Open(48000, [&](int16_t*, int) { called = true; }));
     EXPECT_FALSE(audio.IsOpen());
     EXPECT_NE(log.last.find("sdl: no audio"), std::string::npos) << log.last;
     audio.Close();

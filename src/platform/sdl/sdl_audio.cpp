@@ -6,7 +6,7 @@
 
 namespace {
 
-// About 12 ms at 44100 Hz: short enough for the 16 ms tick, long enough not
+// About 11 ms at 48000 Hz: short enough for the 16 ms tick, long enough not
 // to starve on a busy machine.
 constexpr Uint16 kDeviceFrames = 512;
 
