@@ -1,8 +1,6 @@
 // The message box, keys, the pointer and the display-window utilities.
 #include <gtest/gtest.h>
 
-#include <cstring>
-
 #include "platform/vk.h"
 #include "test_general_fixture.h"
 
@@ -175,7 +173,7 @@ TEST(GeneralWindows, SetWindowFieldHandleChangesNothingElse) {
   ASSERT_TRUE(s.Start("create_window 1, 1, 10, 20, 16, 12, 0, 0\n")) << s.error;
   s.Steps(1);
   SubWinFields a = r.e.graphics.windows[1], b = s.e.graphics.windows[1];
-  EXPECT_EQ(std::memcmp(&a, &b, sizeof a), 0);
+  EXPECT_TRUE(a == b);
   EXPECT_EQ(r.Var(1), r.Var(2));
   EXPECT_NE(r.Var(1), 0);
   EXPECT_EQ(r.e.graphics.windows[1].layer.id, s.e.graphics.windows[1].layer.id);

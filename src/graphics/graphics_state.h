@@ -64,6 +64,8 @@ struct SubWinFields {
   uint32_t bitmap = 0;
   uint32_t bits = 0;
   uint16_t indent_char = 0;
+  // Field by field: the tail padding after indent_char holds anything.
+  bool operator==(const SubWinFields&) const = default;
 };
 
 // What the screen shows of a real window: the pixels its refreshes last
