@@ -1,9 +1,12 @@
 // A headless run repeats byte for byte: the calendar, the seed taken from
-// it, the timer event and the picture all follow the virtual clock.
+// it, the timer event, the picture and the sound all follow the virtual
+// clock.
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
+#include "formats/wav.h"
 #include "test_player_game.h"
 
 namespace {
@@ -12,6 +15,8 @@ constexpr const char* kGame = R"(
     seed_random -1
     get_time v[1], v[2], v[3], v[4], v[5], v[6], v[7], v[8]
     random v[9], 0, 32767
+    load_wav 7, "tone.wav"
+    play_wav 7, 1
     timer_event @tick
     wait 100000
   tick:
@@ -25,19 +30,21 @@ constexpr const char* kGame = R"(
 
 struct Outputs {
   int status = -1;
-  std::string log, vars, shot;
+  std::string log, vars, shot, audio;
 };
 
 Outputs Play(const TestGame& g, std::vector<std::string> extra = {}) {
   std::vector<std::string> args = {"--ticks",          "40",          "--trace",          "--log",
                                    g.dir + "log.txt",  "--dump-vars", g.dir + "vars.txt", "--screenshot",
-                                   g.dir + "shot.png", "--save-dir",  g.dir + "save"};
+                                   g.dir + "shot.png", "--save-dir",  g.dir + "save",     "--audio-out",
+                                   g.dir + "out.wav"};
   args.insert(args.end(), extra.begin(), extra.end());
   Outputs o;
   o.status = g.Run(args);
   o.log = g.Read(g.dir + "log.txt");
   o.vars = g.Read(g.dir + "vars.txt");
   o.shot = g.Read(g.dir + "shot.png");
+  o.audio = g.Read(g.dir + "out.wav");
   return o;
 }
 
@@ -53,6 +60,9 @@ TEST(ReproducibleRun, TheSameRunTwiceGivesTheSameBytesAndDateSetsTheCalendar) {
   TestGame g;
   g.Cfg(TestGame::CfgLines());
   ASSERT_TRUE(g.Script("INIT.SO4", kGame));
+  std::vector<uint8_t> tone(4000);  // a quarter second of a square wave, 8-bit mono
+  for (size_t i = 0; i < tone.size(); ++i) tone[i] = (i / 20) % 2 ? 0xA0 : 0x60;
+  g.File("TONE.WAV", BuildWaveImage(PcmFormat(1, 16000, 8), tone));
   Outputs a = Play(g), b = Play(g);
   EXPECT_EQ(a.status, kExitTickLimit);
   ASSERT_NE(a.log.find("trace: INIT.SO4"), std::string::npos) << a.log;
@@ -61,6 +71,9 @@ TEST(ReproducibleRun, TheSameRunTwiceGivesTheSameBytesAndDateSetsTheCalendar) {
   EXPECT_TRUE(a.log == b.log) << a.log << "\n----\n" << b.log;
   EXPECT_EQ(a.vars, b.vars);
   EXPECT_TRUE(a.shot == b.shot);
+  ASSERT_GT(a.audio.size(), 44u + 4 * 768 * 39);
+  EXPECT_NE(a.audio.find_first_not_of('\0', 44), std::string::npos);  // the tone sounded
+  EXPECT_TRUE(a.audio == b.audio);
 
   // The headless calendar: 2000-01-01 12:00:00, a Saturday, at the first step.
   const int32_t headless[7] = {2000, 1, 6, 1, 12, 0, 0};
