@@ -24,7 +24,7 @@ TEST(ErrorBox, TextsReachTheHostAsCp932Bytes) {
     }
   } raw;
   TestEngine t;
-  t.e.host = &raw;
+  t.e.host = raw.Services();
   raw.log = &t.e.log;
   const char kGame[] = "\x83\x51\x81\x5b\x83\x80";        // ゲーム
   const char kScript[] = "\x83\x65\x83\x58\x83\x67.SO4";  // テスト.SO4
