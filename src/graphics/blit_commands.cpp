@@ -47,16 +47,11 @@ constexpr ColourForm kIndex = ColourForm::kIndex, kColorref = ColourForm::kColor
 constexpr Refresh kShow = Refresh::kYes, kQuiet = Refresh::kNo;
 
 constexpr CommandBinding kBindings[] = {
-    {"cls", CmdCls<kIndex, kShow>},
-    {"cls_rgb", CmdCls<kColorref, kShow>},
-    {"cls_quiet", CmdCls<kIndex, kQuiet>},
-    {"cls_rgb_quiet", CmdCls<kColorref, kQuiet>},
-    {"copy", CmdCopy<kIndex, kShow>},
-    {"copy_rgb", CmdCopy<kColorref, kShow>},
-    {"copy_quiet", CmdCopy<kIndex, kQuiet>},
-    {"copy_rgb_quiet", CmdCopy<kColorref, kQuiet>},
-    {"refresh_rect", CmdRefreshRect},
-    {"line", CmdLine},
+    {"cls", CmdCls<kIndex, kShow>},          {"cls_rgb", CmdCls<kColorref, kShow>},
+    {"cls_quiet", CmdCls<kIndex, kQuiet>},   {"cls_rgb_quiet", CmdCls<kColorref, kQuiet>},
+    {"copy", CmdCopy<kIndex, kShow>},        {"copy_rgb", CmdCopy<kColorref, kShow>},
+    {"copy_quiet", CmdCopy<kIndex, kQuiet>}, {"copy_rgb_quiet", CmdCopy<kColorref, kQuiet>},
+    {"refresh_rect", CmdRefreshRect},        {"line", CmdLine},
 };
 
 }  // namespace
