@@ -6,7 +6,9 @@
 #include <memory>
 #include <vector>
 
+#include "graphics/anime_state.h"
 #include "graphics/rect.h"
+#include "graphics/sprite_state.h"
 #include "platform/host.h"
 
 struct Engine;
@@ -175,4 +177,6 @@ struct GraphicsState {
   Compositor screen;
   FrameMetrics frame_metrics;   // FrameMetrics, refreshed by the engine reset
   int32_t menu_bar_height = 0;  // MenuBarHeight
+  SpriteState sprites;
+  AnimeState anime;
 };

@@ -1,5 +1,6 @@
 #include "runtime/run_modes.h"
 
+#include "graphics/anime.h"
 #include "graphics/blit.h"
 #include "graphics/palette.h"
 #include "media/media_engine.h"
@@ -13,12 +14,12 @@
 
 namespace {
 
-// The steps of EngineTick, in order. Volume fades, the status panel and
-// animations join between the timer event and the palette as their
-// subsystems arrive.
+// The steps of EngineTick, in order. The status panel joins between the
+// media tick and the animations when it arrives.
 bool (*const kTickSteps[])(Engine&) = {
     TimerEventTick,   // the timer event every (period + 2)-th tick
     MediaTick,        // volume fades, the mixer's tick, ends of plays
+    AnimeTick,        // the animation slots admitted by this tick's phase
     PaletteFadeStep,  // the palette level one step toward its target
 };
 

@@ -13,6 +13,10 @@ void KillEngineTimer(Engine& e) { e.host.events->KillTimer(100); }
 void Archive(Engine& e) { CloseArchive(e); }
 void Texts(Engine& e) { FreeTexts(e); }
 void Surfaces(Engine& e) { ReleaseWindows(e); }
+void Banks(Engine& e) {
+  BankRelease(e.graphics.sprites.chips);
+  BankRelease(e.graphics.sprites.sprites);
+}
 void Wheel(Engine& e) { e.runtime.wheel_map_enabled = 0; }
 void Variables(Engine& e) {
   e.script.vars.table.clear();
@@ -22,13 +26,14 @@ void Variables(Engine& e) {
 void Sounds(Engine& e) { MediaShutdown(e); }
 
 // The order of release. Volumes, the display mode, sounds, menus, plug-ins,
-// work areas and devices join as their subsystems arrive.
+// the icon data, work areas and devices join as their subsystems arrive.
 void (*const kShutdownSteps[])(Engine&) = {
     Sounds,           // CD, MIDI and wave stopped, the volumes given back
     Archive,          // the archive
     KillEngineTimer,  // timer 100
     Texts,            // the gosub text stack and every library
     Surfaces,         // every window's surface and the game palette
+    Banks,            // the chip and sprite banks
     Wheel,            // the wheel mapping off
     Variables,        // the VarTable
 };

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "graphics/anime.h"
 #include "graphics/blit.h"
 #include "graphics/palette.h"
 #include "graphics/window_frame.h"
@@ -79,6 +80,7 @@ const ResetStep kEngineReset[] = {
     {"input", ResetInput},                   // WaitKeyTable, KeyEventFilter, last keys, deferred entries
     {"execution", ResetExecution},           // ContinuousRun, PendingEntries
     {"general", ResetGeneral},               // AnimeEnabled
+    {"animation", ResetAnime},               // slots stopped and rewound, phase 11, 31 slots
     {"frame", ResetFrame},                   // wheel mapping, AutoAdvance, ClickOnPress, ActivationHandling
 };
 

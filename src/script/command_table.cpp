@@ -30,6 +30,8 @@ constexpr CommandGroup kGroups[] = {
     {"palette", PaletteCommandBindings},
     {"blit", BlitCommandBindings},
     {"pictures", PictureCommandBindings},
+    {"sprites", SpriteCommandBindings},
+    {"animation", AnimeCommandBindings},
     {"media", MediaCommandBindings},
 };
 

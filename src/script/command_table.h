@@ -54,6 +54,8 @@ std::span<const CommandBinding> WindowCommandBindings();         // display wind
 std::span<const CommandBinding> PaletteCommandBindings();        // palettes
 std::span<const CommandBinding> BlitCommandBindings();           // blit family
 std::span<const CommandBinding> PictureCommandBindings();        // picture loads
+std::span<const CommandBinding> SpriteCommandBindings();         // chips and sprites
+std::span<const CommandBinding> AnimeCommandBindings();          // animation slots
 std::span<const CommandBinding> MediaCommandBindings();          // sound slots, MIDI, CD audio, the mixer library
 
 struct CommandGroup {
