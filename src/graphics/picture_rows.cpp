@@ -58,6 +58,7 @@ void DrawPicture(Surface& d, const uint32_t* palette, int64_t dx, int64_t dy, co
 }
 
 void CaptureRows(const Surface& s, int64_t bx, int64_t y, int64_t row_bytes, int64_t h, uint8_t* out) {
+  if (row_bytes <= 0) return;
   const int64_t line = static_cast<int64_t>(s.width) * (s.depth == 24 ? 3 : 1);
   for (int64_t r = 0; r < h; ++r, out += row_bytes) {
     std::memset(out, 0, static_cast<size_t>(row_bytes));
