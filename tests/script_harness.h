@@ -32,6 +32,7 @@
 #include "assembler.h"
 #include "runtime/engine.h"
 #include "runtime/engine_step.h"
+#include "runtime/mode_stack.h"
 #include "script/command_table.h"
 #include "script/executor.h"
 #include "script/variables.h"

@@ -6,7 +6,6 @@
 #include <utility>
 #include <vector>
 
-#include "runtime/engine_step.h"
 #include "runtime/error_box.h"
 #include "runtime/mode_stack.h"
 #include "runtime/settings.h"

@@ -12,6 +12,7 @@
 #include "media/midi_synth.h"
 #include "midi_builder.h"
 #include "runtime/run_modes.h"
+#include "runtime/startup.h"
 #include "script/command_info.h"
 #include "test_storage_fixture.h"
 
@@ -25,7 +26,8 @@ struct MediaRun : StorageFixture {
   // The script, then a long wait so that the engine keeps ticking.
   bool Load(const std::string& src) {
     if (!r.Load(src + "wait 1000000\n")) return false;
-    RegisterRunModes(e);  // the engine tick (media) and kCdWait
+    RegisterRunModes(e);    // the engine tick (media) and kCdWait
+    InstallEngineHooks(e);  // the waits run the tick
     return true;
   }
   // Peak of the left channel over ticks [from, to).

@@ -8,7 +8,6 @@
 #include "graphics/compositor.h"
 #include "graphics/window_table.h"
 #include "runtime/engine.h"
-#include "runtime/engine_step.h"
 #include "runtime/mode_stack.h"
 
 namespace {

@@ -3,7 +3,6 @@
 #include "media/volume_level.h"
 #include "runtime/engine.h"
 #include "runtime/mode_stack.h"
-#include "runtime/run_modes.h"
 
 Mixer& MediaMixer(Engine& e) {
   if (!e.media.mixer) {
@@ -109,7 +108,7 @@ void MediaShutdown(Engine& e) {
 }
 
 Flow RunModeCdWait(Engine& e) {
-  if (Flow f = TickForWait(e); f != Flow::kNext) return f;
+  if (Flow f = e.hooks.tick_for_wait ? e.hooks.tick_for_wait(e) : Flow::kNext; f != Flow::kNext) return f;
   if (!e.media.cd.playing && !PopMode(e)) return Flow::kStop;
   return Flow::kNext;
 }

@@ -2,17 +2,8 @@
 
 #include "graphics/palette.h"
 #include "runtime/engine.h"
+#include "runtime/mode_stack.h"
 #include "script/events.h"
-
-void SetRunModeHandler(Engine& e, RunModeId mode, RunModeHandler handler) {
-  const int32_t m = static_cast<int32_t>(mode);
-  if (m >= 0 && m < kRunModeCount) e.runtime.mode_handler[m] = handler;
-}
-
-RunModeHandler FindRunModeHandler(const Engine& e, RunModeId mode) {
-  const int32_t m = static_cast<int32_t>(mode);
-  return m >= 0 && m < kRunModeCount ? e.runtime.mode_handler[m] : nullptr;
-}
 
 void EngineStep(Engine& e) {
   if (e.runtime.stopping) return;

@@ -219,8 +219,7 @@ void AboutBox(Engine& e) {
   e.host.boxes->MessageBox(text, e.runtime.settings.caption, kBoxOk | kBoxIconInfo);
   if (halted) static_cast<void>(PopMode(e));
   FlushInput(e);
-  e.runtime.release_flag = 0;
-  static_cast<void>(PushMode(e, RunModeId::kBoxRelease));
+  static_cast<void>(PushReleaseWait(e, RunModeId::kBoxRelease));
 }
 
 void OnCommand(Engine& e, int32_t code) {

@@ -51,3 +51,18 @@ void ResetModes(Engine& e) {
 RunModeId RunMode(const Engine& e) { return static_cast<RunModeId>(e.runtime.modes.run_mode); }
 
 RunModeId ModeAt(const ModeStack& s, int32_t i) { return static_cast<RunModeId>(s.entry[i]); }
+
+void SetRunModeHandler(Engine& e, RunModeId mode, RunModeHandler handler) {
+  const int32_t m = static_cast<int32_t>(mode);
+  if (m >= 0 && m < kRunModeCount) e.runtime.mode_handler[m] = handler;
+}
+
+RunModeHandler FindRunModeHandler(const Engine& e, RunModeId mode) {
+  const int32_t m = static_cast<int32_t>(mode);
+  return m >= 0 && m < kRunModeCount ? e.runtime.mode_handler[m] : nullptr;
+}
+
+bool PushReleaseWait(Engine& e, RunModeId wait) {
+  e.runtime.release_flag = 0;
+  return PushMode(e, wait);
+}

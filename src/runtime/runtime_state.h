@@ -7,7 +7,6 @@
 #include <string>
 
 #include "platform/host.h"
-#include "runtime/engine_step.h"
 #include "runtime/mode_stack.h"
 #include "runtime/settings.h"
 #include "runtime/trace.h"

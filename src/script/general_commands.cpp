@@ -112,8 +112,7 @@ Flow CmdWaitRelease(Engine& e) {
   if (Faulted(e)) return Flow::kStop;
   if (flags & 2) FlushInput(e);
   if (flags & 1) {
-    e.runtime.release_flag = 0;
-    if (!PushMode(e, RunModeId::kReleaseWait)) return Flow::kStop;
+    if (!PushReleaseWait(e, RunModeId::kReleaseWait)) return Flow::kStop;
   }
   return Flow::kYield;
 }

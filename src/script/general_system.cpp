@@ -47,9 +47,8 @@ Flow CmdMessageBox(Engine& e) {
   if (!PopMode(e)) return Flow::kStop;
   if (Store(e, v, answer) == Flow::kStop) return Flow::kStop;
   // kBoxRelease waits for the release of the button that closed the box.
-  e.runtime.release_flag = 0;
   FlushInput(e);
-  if (!PushMode(e, RunModeId::kBoxRelease)) return Flow::kStop;
+  if (!PushReleaseWait(e, RunModeId::kBoxRelease)) return Flow::kStop;
   return Flow::kNext;
 }
 

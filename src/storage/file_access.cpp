@@ -6,8 +6,8 @@
 #include "platform/files/cp932_names.h"
 #include "platform/host.h"
 #include "runtime/engine.h"
-#include "runtime/engine_step.h"
 #include "runtime/error_box.h"
+#include "runtime/mode_stack.h"
 #include "storage/archive.h"
 #include "storage/registry.h"
 
@@ -47,9 +47,8 @@ int CdromPrompt(Engine& e) {
   while (e.host.events->TakeEvent(HostEventKind::kKeyDown, HostEventKind::kMouseUp, true, &ev)) {
   }
   if (FindRunModeHandler(e, RunModeId::kBoxRelease)) {
-    e.runtime.release_flag = 0;  // a release seen by an earlier wait does not count
     // An overflow has stopped the program; the prompt's answer still counts.
-    static_cast<void>(PushMode(e, RunModeId::kBoxRelease));
+    static_cast<void>(PushReleaseWait(e, RunModeId::kBoxRelease));
   }
   if (!ok) return 0;
   s.cdrom_dir[sizeof(s.cdrom_dir) - 1] = 0;

@@ -2,7 +2,6 @@
 
 #include "graphics/window_table.h"
 #include "runtime/engine.h"
-#include "runtime/engine_step.h"
 #include "runtime/mode_stack.h"
 #include "script/operands.h"
 #include "text/text_area.h"

@@ -7,7 +7,6 @@
 
 #include "platform/text_codec.h"
 #include "runtime/engine.h"
-#include "runtime/engine_step.h"
 #include "runtime/error_box.h"
 #include "runtime/main_window.h"
 #include "runtime/mode_stack.h"
