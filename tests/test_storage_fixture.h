@@ -30,7 +30,7 @@ struct StorageFixture {
     e.storage.save_dir = save;
     e.storage.fs = &files;
     InitDataDirs(e);
-    std::snprintf(e.script.calls.current_script_name, 260, "TEST.SO4");
+    std::snprintf(e.script.calls.current_script_name, kNameBuffer, "TEST.SO4");
   }
   ~StorageFixture() {
     std::error_code ec;

@@ -2,10 +2,9 @@
 
 #include <cstring>
 
-namespace {
+#include "formats/le_reader.h"
 
-uint16_t Get16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
-uint32_t Get32(const uint8_t* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24); }
+namespace {
 
 // Colour-table entry i as blue, green, red; black past the table.
 struct Table {
@@ -44,16 +43,15 @@ unsigned IndexAt(const uint8_t* row, int64_t c, int bits) {
 DibCheck ReadDib(std::span<const uint8_t> info, std::span<const uint8_t> bits, DibUse use, Dib* out) {
   *out = Dib{};
   if (info.size() < kDibHeaderSize) return DibCheck::kDamaged;
-  const uint8_t* h = info.data();
-  uint32_t header_size = Get32(h);
+  uint32_t header_size = Le32(info, 0);
   if (header_size < kDibHeaderSize || header_size > info.size()) return DibCheck::kDamaged;
-  int32_t width = static_cast<int32_t>(Get32(h + 4));
-  int32_t height = static_cast<int32_t>(Get32(h + 8));
+  int32_t width = static_cast<int32_t>(Le32(info, 4));
+  int32_t height = static_cast<int32_t>(Le32(info, 8));
   Dib d;
-  d.planes = Get16(h + 12);
-  d.bits = Get16(h + 14);
-  d.compression = Get32(h + 16);
-  uint32_t used = Get32(h + 32);
+  d.planes = Le16(info, 12);
+  d.bits = Le16(info, 14);
+  d.compression = Le32(info, 16);
+  uint32_t used = Le32(info, 32);
 
   if (use == DibUse::kIndexed8) {
     if (d.planes != 1) return DibCheck::kBadPlanes;
@@ -88,8 +86,8 @@ DibCheck ReadDib(std::span<const uint8_t> info, std::span<const uint8_t> bits, D
 DibCheck ReadBmpFile(std::span<const uint8_t> file, DibUse use, Dib* out) {
   *out = Dib{};
   if (!LooksLikeBmp(file) || file.size() < kBmpFileHeaderSize + kDibHeaderSize) return DibCheck::kDamaged;
-  uint32_t offset = Get32(file.data() + 10);
-  uint32_t header_size = Get32(file.data() + kBmpFileHeaderSize);
+  uint32_t offset = Le32(file, 10);
+  uint32_t header_size = Le32(file, kBmpFileHeaderSize);
   if (header_size < kDibHeaderSize || offset > file.size() || offset < kBmpFileHeaderSize + uint64_t{header_size})
     return DibCheck::kDamaged;
   return ReadDib(file.subspan(kBmpFileHeaderSize, offset - kBmpFileHeaderSize), file.subspan(offset), use, out);

@@ -3,10 +3,9 @@
 #include <cstring>
 
 #include "formats/bit_reader.h"
+#include "formats/le_reader.h"
 
 namespace {
-
-uint16_t Get16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
 
 uint8_t Nibble17(unsigned v) { return static_cast<uint8_t>((v & 0x0f) * 0x11); }
 
@@ -126,12 +125,12 @@ bool ReadGrph256Header(std::span<const uint8_t> file, GrphHeader* out) {
   *out = GrphHeader{};
   if (file.size() < kGrph256HeaderSize) return false;
   const uint8_t* p = file.data();
-  uint16_t key = Get16(p + 1);
+  uint16_t key = Le16(file, 1);
   out->key = key == 0xffff ? -1 : key;
-  out->x = static_cast<int16_t>(Get16(p + 3));
-  out->y = static_cast<int16_t>(Get16(p + 5));
-  out->width = Get16(p + 9);
-  out->height = Get16(p + 11);
+  out->x = static_cast<int16_t>(Le16(file, 3));
+  out->y = static_cast<int16_t>(Le16(file, 5));
+  out->width = Le16(file, 9);
+  out->height = Le16(file, 11);
   out->data = kGrph256HeaderSize;
   out->palette.count = 256;
   for (int i = 0; i < 256; ++i) {
@@ -148,10 +147,10 @@ bool ReadGrph16Header(std::span<const uint8_t> file, GrphHeader* out) {
   const uint8_t* p = file.data();
   uint8_t flags = p[0];
   out->key = p[1] == 0xff ? -1 : p[1];
-  out->x = static_cast<int16_t>(Get16(p + 2)) * 8;
-  out->y = static_cast<int16_t>(Get16(p + 4));
-  out->width = uint32_t{Get16(p + 8)} * 8;
-  out->height = Get16(p + 10);
+  out->x = static_cast<int16_t>(Le16(file, 2)) * 8;
+  out->y = static_cast<int16_t>(Le16(file, 4));
+  out->width = uint32_t{Le16(file, 8)} * 8;
+  out->height = Le16(file, 10);
   size_t at = kGrph16FixedSize;
   if (flags & kGrph16NoPalette) {
     out->data = at;
@@ -160,7 +159,7 @@ bool ReadGrph16Header(std::span<const uint8_t> file, GrphHeader* out) {
   uint16_t mask = 0xffff;
   if (flags & kGrph16Mask) {
     if (file.size() < at + 2) return false;
-    mask = Get16(p + at);
+    mask = Le16(file, at);
     at += 2;
   }
   size_t entries_size = (flags & kGrph16Nibbles) ? 24 : 48;

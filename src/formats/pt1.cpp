@@ -7,11 +7,10 @@
 #include <new>
 
 #include "formats/bit_reader.h"
+#include "formats/le_reader.h"
 #include "formats/lzss.h"
 
 namespace {
-
-uint32_t Get32(const uint8_t* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24); }
 
 uint32_t PixelValue(const uint8_t* bgr) { return bgr[0] | (bgr[1] << 8) | (bgr[2] << 16); }
 
@@ -184,13 +183,13 @@ Pt1Status DrawPredictive(std::span<const uint8_t> file, const DrawTarget& t, con
 
 bool ReadPt1Header(std::span<const uint8_t> file, Pt1Header* out) {
   if (file.size() < kPt1HeaderSize) return false;
-  const uint8_t* p = file.data();
-  out->version = Get32(p);
-  out->key = Get32(p + 4);
-  out->x = static_cast<int32_t>(Get32(p + 8));
-  out->y = static_cast<int32_t>(Get32(p + 12));
-  out->width = Get32(p + 16);
-  out->height = Get32(p + 20);
+  LeCursor c(file);
+  out->version = c.U32();
+  out->key = c.U32();
+  out->x = c.I32();
+  out->y = c.I32();
+  out->width = c.U32();
+  out->height = c.U32();
   return true;
 }
 

@@ -9,6 +9,7 @@
 #include "graphics/anime_state.h"
 #include "graphics/rect.h"
 #include "graphics/sprite_state.h"
+#include "platform/files/cp932_names.h"
 #include "platform/host.h"
 
 struct Engine;
@@ -149,13 +150,12 @@ struct BlitState {
 // The picture loads: the load state that loadgrph copies into variables
 // (the readers move x and y and set the size), and the expanded names the
 // file monitor shows as filename_load_grph24b, _load_grph256, _load_grph16.
-constexpr int kPictureNameBuffer = 260;
 struct PictureLoadState {
   int32_t x = 0, y = 0;
   int32_t width = 0, height = 0;
-  char name_grph24b[kPictureNameBuffer] = {};
-  char name_grph256[kPictureNameBuffer] = {};
-  char name_grph16[kPictureNameBuffer] = {};
+  char name_grph24b[kNameBuffer] = {};
+  char name_grph256[kNameBuffer] = {};
+  char name_grph16[kNameBuffer] = {};
 };
 
 struct GraphicsState {

@@ -61,7 +61,7 @@ Flow LoadGrph8(Engine& e, Picture8Kind kind, bool with_offset) {
   if (Faulted(e)) return Flow::kStop;
   PictureLoadState& st = e.graphics.pictures;
   char* buf = kind == Picture8Kind::kGrph16 ? st.name_grph16 : st.name_grph256;
-  ExpandString(e, buf, kPictureNameBuffer, name, kExpandFileName);
+  ExpandString(e, buf, kNameBuffer, name, kExpandFileName);
   if (!LoadPicture8(e, buf, a)) return Faulted(e) ? Flow::kStop : Stop(e);
   return Flow::kNext;
 }

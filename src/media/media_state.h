@@ -11,6 +11,7 @@
 #include "media/audio_source.h"
 #include "media/midi_synth.h"
 #include "media/mixer.h"
+#include "platform/files/cp932_names.h"
 
 struct Engine;
 
@@ -76,7 +77,7 @@ using VolumeDialogHook = bool (*)(Engine& e);
 using DriveDialogHook = bool (*)(Engine& e, int32_t current, int32_t* chosen);
 
 struct MediaState {
-  char load_wav_name[260] = {};  // the file-monitor record "filename_load_wav"
+  char load_wav_name[kNameBuffer] = {};  // the file-monitor record "filename_load_wav"
   WaveState wave;
   MidiState midi;
   CdState cd;

@@ -1,6 +1,7 @@
 // The sound slots: load_wav, play_wav, stop_wav.
 #include <cstring>
 
+#include "formats/le_reader.h"
 #include "formats/packed_wave.h"
 #include "formats/wav.h"
 #include "media/media_engine.h"
@@ -128,6 +129,5 @@ int32_t WaveSlotLengthMs(Engine& e, int32_t slot) {
   if (im.size() < kWaveHeaderSize || std::memcmp(im.data(), "RIFF", 4) != 0 ||
       std::memcmp(im.data() + 36, "data", 4) != 0)
     return 0;
-  auto le32 = [&](size_t o) { return im[o] | (im[o + 1] << 8) | (im[o + 2] << 16) | (uint32_t{im[o + 3]} << 24); };
-  return static_cast<int32_t>(WaveLengthMs(le32(40), le32(28)));
+  return static_cast<int32_t>(WaveLengthMs(Le32(im, 40), Le32(im, 28)));
 }
