@@ -20,7 +20,7 @@ struct EngineHooks {
   // engine and starts the saved script. False after a fault. Null: the
   // script goes on.
   std::function<bool(Engine& e)> finish_load_game;
-  // Graphics and text: the tick a waiting run mode runs on each step;
+  // Graphics, text and media: the tick a waiting run mode runs on each step;
   // anything but kNext ends the engine step. Null: no tick.
   std::function<Flow(Engine& e)> tick_for_wait;
   // Script: a hot area's command, sent to the main window as a menu choice.
