@@ -78,6 +78,22 @@ void InitWindowTable(Engine& e) {
   g.stack_count = 0;
 }
 
+void InitWindowTableAtStart(Engine& e, int32_t w, int32_t h) {
+  InitWindowTable(e);
+  SubWin& main = e.graphics.windows[kMainWindow];
+  main.width = w;
+  main.height = h;
+  main.style = kMainWindowStyle;
+  main.ex_style = 0;
+  main.zorder = 0;
+  e.graphics.select_depth = 8;
+}
+
+void SetSelectSurfaceSize(Engine& e, int32_t w, int32_t h) {
+  e.graphics.select_width = w;
+  e.graphics.select_height = h;
+}
+
 int CreateMainSurface(Engine& e, int32_t w, int32_t h) {
   SubWin& main = e.graphics.windows[kMainWindow];
   main.width = w;

@@ -19,6 +19,12 @@ bool IsRealWindow(const SubWin& w);
 // Start-up defaults of all 261 records (palette_active 1; window 0 is the
 // main window). Allocates nothing.
 void InitWindowTable(Engine& e);
+// InitPre's part: the table as InitWindowTable leaves it, record 0 as the
+// main window of w x h with the main window's style, and 8-bit selection
+// work surfaces.
+void InitWindowTableAtStart(Engine& e, int32_t w, int32_t h);
+// The size the selection work surfaces (windows 256-258) are created with.
+void SetSelectSurfaceSize(Engine& e, int32_t w, int32_t h);
 // Window 0's surface at start-up: an 8-bit w x h surface with the current
 // palette colours, shown in the main window. 1 or 0.
 int CreateMainSurface(Engine& e, int32_t w, int32_t h);

@@ -5,6 +5,7 @@
 #include "platform/host.h"
 #include "runtime/engine.h"
 #include "script/calls.h"
+#include "script/variables.h"
 #include "storage/archive.h"
 
 namespace {
@@ -18,10 +19,7 @@ void Banks(Engine& e) {
   BankRelease(e.graphics.sprites.sprites);
 }
 void Wheel(Engine& e) { e.runtime.wheel_map_enabled = 0; }
-void Variables(Engine& e) {
-  e.script.vars.table.clear();
-  e.script.vars.table.shrink_to_fit();
-}
+void Variables(Engine& e) { FreeVarTable(e.script.vars); }
 
 void Sounds(Engine& e) { MediaShutdown(e); }
 

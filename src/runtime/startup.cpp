@@ -95,7 +95,7 @@ bool ReadSettings(Engine& e) {
   TrimSettings(&texts, r.game.base_name);
   if (!ParseSettings(texts, &r.settings, &why)) return Fail(e, "settings", why);
   r.game.source = !r.game.cfg_path.empty() ? "cfg" : !r.game.exe_path.empty() ? "exe" : "builtin";
-  std::snprintf(e.script.calls.current_script_name, kNameBuffer, "%s", r.settings.first_script.c_str());
+  SetCurrentScriptName(e, r.settings.first_script.c_str());
   LogWrite(e.log, LogLevel::kInfo, "start-up: settings from %s, caption \"%s\"", r.game.source.c_str(),
            Cp932ToUtf8(r.settings.caption).c_str());
   return true;
@@ -112,14 +112,7 @@ bool MouseButtons(Engine& e) {
 bool MainSurfaceSize(Engine& e) {
   e.runtime.window.surface_w = e.runtime.settings.surface_width;
   e.runtime.window.surface_h = e.runtime.settings.surface_height;
-  InitWindowTable(e);
-  SubWin& main = e.graphics.windows[kMainWindow];
-  main.width = e.runtime.window.surface_w;
-  main.height = e.runtime.window.surface_h;
-  main.style = kMainWindowStyle;
-  main.ex_style = 0;
-  main.zorder = 0;
-  e.graphics.select_depth = 8;
+  InitWindowTableAtStart(e, e.runtime.window.surface_w, e.runtime.window.surface_h);
   return true;
 }
 
@@ -174,28 +167,24 @@ bool VarTable(Engine& e) {
 }
 
 bool ClearNames(Engine& e) {
-  CallState& c = e.script.calls;
-  c.gosub_name[0] = c.lib_name[0] = 0;
-  for (EventRequest& r : e.script.events.request) r.name[0] = 0;
-  for (GosubEntry& g : c.gosub) g = GosubEntry{};
+  ClearScriptNames(e);
   return true;
 }
 
 bool DataDirectories(Engine& e) {
-  e.storage.game_dir = e.runtime.game.dir;
+  const GameSettings& st = e.runtime.settings;
   // Everything the game writes goes to its own directory, never into the
   // game directory, which may be read-only or a disc image.
-  if (e.storage.save_dir.empty()) {
+  std::string save = e.storage.save_dir;
+  if (save.empty()) {
     std::string name = e.runtime.game.dir;
     while (name.size() > 1 && name.back() == '/') name.pop_back();
     name.erase(0, name.rfind('/') + 1);
-    e.storage.save_dir = DefaultSaveDir(GameId(e.runtime.settings.caption, name));
+    save = DefaultSaveDir(GameId(st.caption, name));
   }
+  InitStorageRoots(e, e.runtime.game.dir, save, CdromPromptTexts{st.cdrom_caption, st.cdrom_label, st.cdrom_key});
   LogWrite(e.log, LogLevel::kInfo, "start-up: game files written to %s", e.storage.save_dir.c_str());
   e.host.window->SetScreenshotDir(e.storage.save_dir);
-  InitDataDirs(e);
-  const GameSettings& st = e.runtime.settings;
-  e.storage.cdrom = CdromPromptTexts{st.cdrom_caption, st.cdrom_label, st.cdrom_key};
   if (!ReadDataDirsFromRegistry(e, st.install_key.c_str(), st.cdrom_key.c_str()))
     return Fail(e, "data directories", "the install location cannot be read");
   return true;
@@ -213,13 +202,8 @@ bool Archive(Engine& e) {
 }
 
 bool FirstScript(Engine& e) {
-  CallState& c = e.script.calls;
-  c.level = 0;
-  TextRef t = LoadScriptText(e, c.current_script_name);
-  if (!t) return Fail(e, "first script", std::string(c.current_script_name) + " cannot be loaded");
-  c.gosub[0] = GosubEntry{t, 0};
-  SetCurrentText(e.script.exec, std::move(t), 0);
-  ScriptReset(e);
+  if (!LoadFirstScript(e))
+    return Fail(e, "first script", std::string(e.script.calls.current_script_name) + " cannot be loaded");
   return true;
 }
 
@@ -240,17 +224,15 @@ bool Commands(Engine& e) {
   return true;
 }
 
-bool ClearLibraries(Engine& e) {
-  for (TextRef& t : e.script.calls.lib) t.reset();
+bool Libraries(Engine& e) {
+  ClearLibraries(e);
   return true;
 }
 
 // Windows 256-258, the work surfaces of selections (settings 13 and 14).
 bool SelectSurfaces(Engine& e) {
-  GraphicsState& g = e.graphics;
-  g.select_width = e.runtime.settings.select_width;
-  g.select_height = e.runtime.settings.select_height;
-  if (!CreateSelectSurfaces(e, g.select_depth)) return Fail(e, "selection surfaces", "they cannot be created");
+  SetSelectSurfaceSize(e, e.runtime.settings.select_width, e.runtime.settings.select_height);
+  if (!CreateSelectSurfaces(e, e.graphics.select_depth)) return Fail(e, "selection surfaces", "they cannot be created");
   return true;
 }
 
@@ -274,7 +256,7 @@ const Step kInitNext[] = {
     {"palette", Palette},                    // the initial and the game palette
     {"main surface", MainSurface},           // window 0's 8-bit surface
     {"command table", Commands},             // InitCommandTable, --trace
-    {"libraries", ClearLibraries},           // LibTable
+    {"libraries", Libraries},                // LibTable
     {"selection surfaces", SelectSurfaces},  // windows 256-258: settings 13 and 14
     {"engine timer", EngineTimer},           // timer 100, 16 ms
 };
@@ -315,7 +297,7 @@ void EngineReset(Engine& e) {
 }
 
 int WinMain(Engine& e, HostClient& client) {
-  e.script.calls.current_script_name[0] = 0;
+  SetCurrentScriptName(e, "");
   if (!InitPre(e)) {
     SystemBox(e, "初期化に失敗しました(InitPre)", "qelbo", kBoxOk | kBoxIconWarning);
     Shutdown(e);

@@ -1,5 +1,6 @@
 #include "script/calls.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "platform/host.h"
@@ -60,6 +61,32 @@ TextRef LoadScriptText(Engine& e, const char* name) {
   if (!LoadFile(e, name, t->bytes, 0)) return nullptr;
   t->name = name;
   return t;
+}
+
+void SetCurrentScriptName(Engine& e, const char* name) {
+  std::snprintf(e.script.calls.current_script_name, kNameBuffer, "%s", name);
+}
+
+void ClearScriptNames(Engine& e) {
+  CallState& c = e.script.calls;
+  c.gosub_name[0] = c.lib_name[0] = 0;
+  for (EventRequest& r : e.script.events.request) r.name[0] = 0;
+  for (GosubEntry& g : c.gosub) g = GosubEntry{};
+}
+
+bool LoadFirstScript(Engine& e) {
+  CallState& c = e.script.calls;
+  c.level = 0;
+  TextRef t = LoadScriptText(e, c.current_script_name);
+  if (!t) return false;
+  c.gosub[0] = GosubEntry{t, 0};
+  SetCurrentText(e.script.exec, std::move(t), 0);
+  ScriptReset(e);
+  return true;
+}
+
+void ClearLibraries(Engine& e) {
+  for (TextRef& t : e.script.calls.lib) t.reset();
 }
 
 bool LoadMainScript(Engine& e) {

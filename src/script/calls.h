@@ -15,6 +15,17 @@ struct Engine;
 // been reported by LoadFile.
 TextRef LoadScriptText(Engine& e, const char* name);
 
+// CurrentScriptName = name, cut inside its buffer.
+void SetCurrentScriptName(Engine& e, const char* name);
+// Start-up: the names of the last nested text and library, of the file-kind
+// events, and the gosub text stack, all empty.
+void ClearScriptNames(Engine& e);
+// Start-up: CurrentScriptName into level 0 as the current text, then
+// ScriptReset. False when it cannot be loaded (LoadFile has reported it).
+[[nodiscard]] bool LoadFirstScript(Engine& e);
+// Start-up: an empty LibTable.
+void ClearLibraries(Engine& e);
+
 // Frees the nested texts, loads CurrentScriptName into level 0 and starts it.
 // False after its box and the fatal stop.
 [[nodiscard]] bool LoadMainScript(Engine& e);

@@ -51,6 +51,11 @@ int AllocateVarTable(Engine& e, int32_t saved, int32_t extra) {
   return 1;
 }
 
+void FreeVarTable(VarState& v) {
+  v.table.clear();
+  v.table.shrink_to_fit();
+}
+
 uint8_t* VarBytes(VarState& v) { return reinterpret_cast<uint8_t*>(v.table.data()); }
 
 int64_t VarByteCount(const VarState& v) { return VarCount(v) * 4; }

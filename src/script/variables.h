@@ -18,6 +18,8 @@ constexpr int64_t kMaxVarCount = int64_t{1} << 24;
 // returns 1, or 0 after Cancel. Negative counts count as 0.
 int AllocateVarTable(Engine& e, int32_t saved, int32_t extra);
 void StoreVarDefaults(VarState& v);
+// Releases the table (shutdown).
+void FreeVarTable(VarState& v);
 // ArrayBase[k] = 7000 + 64k for every k.
 void ResetArrayBase(VarState& v);
 

@@ -105,6 +105,15 @@ void InitDataDirs(Engine& e) {
   s.exe_dir[3] = 0;
 }
 
+void InitStorageRoots(Engine& e, const std::string& game_dir, const std::string& save_dir,
+                      const CdromPromptTexts& cdrom) {
+  StorageState& s = e.storage;
+  s.game_dir = game_dir;
+  s.save_dir = save_dir;
+  s.cdrom = cdrom;
+  InitDataDirs(e);
+}
+
 int OpenDataFile(Engine& e, const char* name, int access, bool prompt) {
   StorageState& s = e.storage;
   if (std::strlen(name) >= kNameBuffer) return kInvalidFile;

@@ -4,13 +4,19 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "platform/files/file_system.h"
+#include "storage/storage_state.h"
 
 struct Engine;
 
 // Data directories: emptied, and ExeDir set to the game directory's drive root.
 void InitDataDirs(Engine& e);
+// Start-up: the game directory, the directory everything the game writes
+// goes to (UTF-8 paths), the CD-ROM prompt's texts; then InitDataDirs.
+void InitStorageRoots(Engine& e, const std::string& game_dir, const std::string& save_dir,
+                      const CdromPromptTexts& cdrom);
 
 // Tries CdromDir, InstallDir, ExeDir + name and the name itself; a qualified
 // name is opened unchanged. With prompt, a missing file on a configured CD-ROM
