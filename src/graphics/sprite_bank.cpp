@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cstring>
 
+#include "formats/le_reader.h"
+
 namespace {
 
-uint32_t Get32(const uint8_t* p) {
-  return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
-         static_cast<uint32_t>(p[3]) << 24;
-}
+// The bank's word at off, which the caller has checked to lie in the block.
+uint32_t Word(const SpriteBank& b, uint32_t off) { return Le32(LeBytes<4>({b.block.get(), b.capacity}, off)); }
 void Put32(uint8_t* p, uint32_t v) {
   for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
 }
@@ -20,8 +20,8 @@ uint8_t* At(SpriteBank& b, uint32_t off) { return b.block.get() + off; }
 void InsertGap(SpriteBank& b, uint32_t a, uint32_t n, uint32_t first) {
   if (b.count > 0) {
     for (uint32_t i = first; i < b.count; ++i) {
-      uint8_t* f = At(b, i * kBankEntryBytes + 16);
-      Put32(f, Get32(f) + n);
+      uint32_t at = i * kBankEntryBytes + 16;
+      Put32(At(b, at), Word(b, at) + n);
     }
   }
   if (a < b.used) std::memmove(At(b, a + n), At(b, a), b.used - a);
@@ -34,9 +34,9 @@ void RemoveRange(SpriteBank& b, uint32_t a, uint32_t e) {
   if (e > b.used) e = b.used;
   if (a >= e) return;
   for (uint32_t i = 0; i < b.count; ++i) {
-    uint8_t* f = At(b, i * kBankEntryBytes + 16);
-    uint32_t off = Get32(f);
-    if (off >= e) Put32(f, off - (e - a));
+    uint32_t at = i * kBankEntryBytes + 16;
+    uint32_t off = Word(b, at);
+    if (off >= e) Put32(At(b, at), off - (e - a));
   }
   std::memmove(At(b, a), At(b, e), b.used - e);
   b.used -= e - a;
@@ -61,12 +61,12 @@ void BankRelease(SpriteBank& b) {
 
 bool BankGetEntry(const SpriteBank& b, int64_t n, BankEntry* out) {
   if (n < 0 || n >= b.count || !b.block || (n + 1) * kBankEntryBytes > b.used) return false;
-  const uint8_t* p = b.block.get() + n * kBankEntryBytes;
-  out->format = static_cast<int32_t>(Get32(p));
-  out->width = static_cast<int32_t>(Get32(p + 4));
-  out->height = static_cast<int32_t>(Get32(p + 8));
-  out->size = Get32(p + 12);
-  out->offset = Get32(p + 16);
+  LeCursor c({b.block.get() + n * kBankEntryBytes, kBankEntryBytes});
+  out->format = c.I32();
+  out->width = c.I32();
+  out->height = c.I32();
+  out->size = c.U32();
+  out->offset = c.U32();
   return true;
 }
 

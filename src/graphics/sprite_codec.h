@@ -8,6 +8,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "formats/le_reader.h"
+
 // Encodes one row of `units` units; the row ends in code 2, or in code 0
 // when it is the last. Writes to `out` when it is not null. Returns the size.
 uint64_t EncodeSpriteRow(const uint8_t* row, int32_t units, int unit_bytes, const uint8_t* key, bool last,
@@ -27,8 +29,7 @@ void DecodeSprite(const uint8_t* d, size_t n, int bytes_per_unit, Draw draw) {
   int64_t row = 0, col = 0;
   auto count = [&](uint64_t* c) {
     if (n - i < 4) return false;
-    *c = static_cast<uint64_t>(d[i]) | static_cast<uint64_t>(d[i + 1]) << 8 | static_cast<uint64_t>(d[i + 2]) << 16 |
-         static_cast<uint64_t>(d[i + 3]) << 24;
+    *c = Le32(LeBytes<4>({d, n}, i));
     i += 4;
     return true;
   };
