@@ -167,6 +167,7 @@ const char* PlayerUsage() {
          "  --soundfont FILE    the General MIDI SoundFont for MIDI music\n"
          "  --trace             log every executed instruction, disassembled\n"
          "  --save-dir DIR      where the game's saves and written files go (and F12 screenshots)\n"
+         "  --plugin-dir DIR    a folder of native picture plug-ins (NAME.spi.so, docs/plugins.md)\n"
          "  --scale MODE        integer, fit (default) or stretch: how the picture fills a\n"
          "                      window of another size; Alt+Enter toggles full screen\n"
          "  --date YYYY-MM-DDTHH:MM:SS\n"
@@ -225,6 +226,8 @@ bool ParsePlayerArgs(int argc, const char* const* argv, PlayerOptions* out, std:
       if (!value(&out->log_file)) return false;
     } else if (a == "--save-dir") {
       if (!value(&out->save_dir)) return false;
+    } else if (a == "--plugin-dir") {
+      if (!value(&out->plugin_dir)) return false;
     } else if (a == "--scale") {
       if (!value(&v)) return false;
       if (!ParseScaleMode(v, &out->scale)) {
@@ -427,6 +430,7 @@ int RunPlayer(const PlayerOptions& opt, HostFactory window_host) {
   e.storage.game_dir = e.runtime.game.dir;
   // Empty: start-up picks the per-game directory once the caption is known.
   e.storage.save_dir = opt.save_dir;
+  e.storage.plugin_dir = opt.plugin_dir;
   e.text.font_config = opt.fonts;
   e.media.soundfont = opt.soundfont;
   std::vector<int16_t> audio_capture;

@@ -7,6 +7,7 @@
 #include "script/calls.h"
 #include "script/variables.h"
 #include "storage/archive.h"
+#include "storage/plugins.h"
 
 namespace {
 
@@ -18,13 +19,14 @@ void Banks(Engine& e) {
   BankRelease(e.graphics.sprites.chips);
   BankRelease(e.graphics.sprites.sprites);
 }
+void Plugins(Engine& e) { FreePlugins(e); }
 void Wheel(Engine& e) { e.runtime.wheel_map_enabled = 0; }
 void Variables(Engine& e) { FreeVarTable(e.script.vars); }
 
 void Sounds(Engine& e) { MediaShutdown(e); }
 
-// The order of release. Volumes, the display mode, sounds, menus, plug-ins,
-// the icon data, work areas and devices join as their subsystems arrive.
+// The order of release. Volumes, the display mode, menus, the icon data,
+// work areas and devices join as their subsystems arrive.
 void (*const kShutdownSteps[])(Engine&) = {
     Sounds,           // CD, MIDI and wave stopped, the volumes given back
     Archive,          // the archive
@@ -32,6 +34,7 @@ void (*const kShutdownSteps[])(Engine&) = {
     Texts,            // the gosub text stack and every library
     Surfaces,         // every window's surface and the game palette
     Banks,            // the chip and sprite banks
+    Plugins,          // the picture plug-ins
     Wheel,            // the wheel mapping off
     Variables,        // the VarTable
 };

@@ -10,6 +10,7 @@
 #include "formats/archive_format.h"
 #include "platform/files/cp932_names.h"
 #include "platform/files/file_system.h"
+#include "storage/plugins.h"
 #include "storage/registry_store.h"
 
 struct Engine;
@@ -64,6 +65,9 @@ struct StorageState {
   std::vector<uint8_t> snapshot;  // SaveSnapshot
   bool has_snapshot = false;
   FileMonitorNames monitor;
+
+  PluginTable plugins;     // PluginTable
+  std::string plugin_dir;  // the player's folder of native plug-ins (UTF-8 path), or empty
 
   // The file layer: tests put a HeadlessFiles here; otherwise one over the
   // disk is made on first use.
