@@ -68,6 +68,24 @@ TEST(Plugins, NothingIsReadBeforeTheScriptAsks) {
   EXPECT_EQ(f.Box(0), u8"pic.png をロードすることは出来ません(命令:loadgrph) (TEST.SO4)");
 }
 
+TEST(Plugins, GrphLibSubCommand36LoadsThem) {
+  PluginFixture f;
+  f.Spi("ifpng.spi");
+  f.Spi("ifgif.spi");
+  ASSERT_TRUE(f.r.Load(R"(
+    _tone_copy 0, 0, 0, 0, 0, 0, 0, 0, 0
+    label v[1] = v[1] + 1
+    _load_plugins
+    label v[1] = v[1] + 1
+  )")) << f.r.error;
+  f.r.Steps(2);
+  EXPECT_EQ(f.r.Var(1), 2) << "the other sub-command is skipped, not refused";
+  EXPECT_EQ(f.e.storage.plugins.count, 2);
+  ASSERT_EQ(f.e.storage.plugins.slots.size(), 2u);
+  EXPECT_EQ(f.e.storage.plugins.slots[0].file, "ifgif.spi");
+  EXPECT_EQ(f.host.boxes.size(), 0u);
+}
+
 TEST(Plugins, TheTableHoldsTheSpiFilesInListingOrder) {
   PluginFixture f;
   for (const char* n : {"b.spi", "A.spi", "c.SPI", "e.spi", "notes.txt", "x.spi.so"}) f.Spi(n);

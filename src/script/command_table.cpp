@@ -32,6 +32,7 @@ constexpr CommandGroup kGroups[] = {
     {"pictures", PictureCommandBindings},
     {"sprites", SpriteCommandBindings},
     {"animation", AnimeCommandBindings},
+    {"grph_lib", GrphLibCommandBindings},
     {"media", MediaCommandBindings},
 };
 
