@@ -14,7 +14,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<uint8_t> file(data, data + size);
   uint8_t head[QELBO_PLUGIN_HEAD_SIZE] = {};
-  std::memcpy(head, file.data(), std::min(size, sizeof(head)));
+  if (size > 0) std::memcpy(head, file.data(), std::min(size, sizeof(head)));
   // TGA is known by its extension, everything else by its bytes.
   for (const char* name : {"pic.dat", "pic.tga"}) {
     if (!StandinIsSupported(name, head)) continue;

@@ -56,10 +56,7 @@ bool LoadNative(Engine& e, PluginSlot& s) {
   return true;
 }
 
-void Message(Engine& e, const char* name, const char* text) {
-  std::string m = std::string(name) + text;
-  ErrorBox(e, m.c_str(), kBoxOk | kBoxIconWarning);
-}
+void Message(Engine& e, const char* name, const char* text) { ErrorBox2(e, name, text, kBoxOk | kBoxIconWarning); }
 
 }  // namespace
 
@@ -105,7 +102,7 @@ bool LoadPluginPicture(Engine& e, const char* name, PluginPicture* out) {
   std::vector<uint8_t> image;
   if (!LoadFile(e, name, image, 2)) return false;
   uint8_t head[QELBO_PLUGIN_HEAD_SIZE] = {};
-  std::memcpy(head, image.data(), std::min(image.size(), sizeof(head)));
+  if (!image.empty()) std::memcpy(head, image.data(), std::min(image.size(), sizeof(head)));
 
   const std::vector<PluginSlot>& slots = e.storage.plugins.slots;
   int chosen = -1;
