@@ -65,7 +65,7 @@ TEST(Plugins, NothingIsReadBeforeTheScriptAsks) {
   f.Put(f.game + "/pic.png", std::string("\x89PNG\r\n\x1a\n", 8));
   PluginPicture p;
   EXPECT_FALSE(f.Load("pic.png", &p));
-  EXPECT_EQ(f.Box(0), u8"pic.png をロードすることは出来ません(命令:loadgrph) (TEST.SO4)");
+  EXPECT_EQ(f.Box(0), "pic.png をロードすることは出来ません(命令:loadgrph) (TEST.SO4)");
 }
 
 TEST(Plugins, GrphLibSubCommand36LoadsThem) {
@@ -146,7 +146,7 @@ TEST(Plugins, APngThroughTheBuiltInDecoders) {
     }
   // Not a picture the built-in decoders know.
   EXPECT_FALSE(f.Load("pic.xyz", &p));
-  EXPECT_EQ(f.Box(0), u8"pic.xyz をロードすることは出来ません(命令:loadgrph) (TEST.SO4)");
+  EXPECT_EQ(f.Box(0), "pic.xyz をロードすることは出来ません(命令:loadgrph) (TEST.SO4)");
 }
 
 // Small files written by ImageMagick: each decodes to 6 x 4 pixels, indexed
@@ -194,8 +194,7 @@ TEST(Plugins, TheExampleNativePlugin) {
   EXPECT_EQ(p.Bits()[8 + 5], 5);             // row 0, column 5 (rows of 8 bytes)
 
   EXPECT_FALSE(f.Load("c.qpx", &p));
-  EXPECT_EQ(f.Box(0),
-            u8"c.qpx は1/4/8/24bit以外です。1/4/8/24bit以外のSPIはロードできません(命令:loadgrph) (TEST.SO4)");
+  EXPECT_EQ(f.Box(0), "c.qpx は1/4/8/24bit以外です。1/4/8/24bit以外のSPIはロードできません(命令:loadgrph) (TEST.SO4)");
   EXPECT_EQ(p.info.data, nullptr);
 }
 
@@ -284,7 +283,7 @@ TEST(Plugins, WhatAPluginHandsOverIsCheckedBeforeUse) {
     Bytes info, bits;
     const char* box;  // after the file name
   };
-  const char* kCannot = u8" をロードすることは出来ません(命令:loadgrph) (TEST.SO4)";
+  const char* kCannot = " をロードすることは出来ません(命令:loadgrph) (TEST.SO4)";
   Bytes compressed = DibInfo(2, 2, 24);
   compressed[16] = 1;
   Bytes planes = DibInfo(2, 2, 24);
@@ -299,9 +298,9 @@ TEST(Plugins, WhatAPluginHandsOverIsCheckedBeforeUse) {
       {"rows past the bits", 0, DibInfo(2, 2, 24), Bytes(15), kCannot},
       {"colour table past the header block", 0, DibInfo(2, 2, 8, 0, 255), Bytes(8), kCannot},
       {"more colours than 8 bits hold", 0, DibInfo(2, 2, 8, 300, 300), Bytes(8), kCannot},
-      {"compressed", 0, compressed, Bytes(16), u8"が 圧縮されています (TEST.SO4)"},
+      {"compressed", 0, compressed, Bytes(16), "が 圧縮されています (TEST.SO4)"},
       {"16 bits", 0, DibInfo(2, 2, 16), Bytes(16),
-       u8" は1/4/8/24bit以外です。1/4/8/24bit以外のSPIはロードできません(命令:loadgrph) (TEST.SO4)"},
+       " は1/4/8/24bit以外です。1/4/8/24bit以外のSPIはロードできません(命令:loadgrph) (TEST.SO4)"},
   };
   for (const Case& c : cases) {
     PluginFixture f;
