@@ -10,6 +10,7 @@
 #include "formats/plugin_dib.h"
 #include "platform/host.h"
 #include "platform/modules.h"
+#include "platform/text_codec.h"
 #include "runtime/engine.h"
 #include "runtime/error_box.h"
 #include "storage/load_file.h"
@@ -113,7 +114,7 @@ bool LoadPluginPicture(Engine& e, const char* name, PluginPicture* out) {
     return false;
   }
   const PluginSlot& s = slots[static_cast<size_t>(chosen)];
-  LogWrite(e.log, LogLevel::kInfo, "%s: plug-in slot %d (%s, %s)", name, chosen, s.file.c_str(),
+  LogWrite(e.log, LogLevel::kInfo, "%s: plug-in slot %d (%s, %s)", Cp932ToUtf8(name).c_str(), chosen, s.file.c_str(),
            s.module_path.empty() ? "built-in decoders" : s.module_path.c_str());
   const int32_t r = s.get_picture(image.data(), static_cast<int64_t>(image.size()), QELBO_PLUGIN_MEMORY_IMAGE,
                                   &out->info, &out->bits, nullptr, 0);
@@ -121,7 +122,7 @@ bool LoadPluginPicture(Engine& e, const char* name, PluginPicture* out) {
   const PluginDibCheck check =
       r == QELBO_PLUGIN_OK ? CheckPluginDib(out->Info(), out->Bits()) : PluginDibCheck::kDamaged;
   if (r != QELBO_PLUGIN_OK || check == PluginDibCheck::kDamaged) {
-    LogWrite(e.log, LogLevel::kWarn, "%s: GetPicture of slot %d %s", name, chosen,
+    LogWrite(e.log, LogLevel::kWarn, "%s: GetPicture of slot %d %s", Cp932ToUtf8(name).c_str(), chosen,
              r != QELBO_PLUGIN_OK ? "failed" : "handed over a damaged bitmap");
     out->Reset();
     Message(e, name, " をロードすることは出来ません(命令:loadgrph)");
