@@ -22,7 +22,7 @@ struct SourceRun : StorageFixture {
     InitWindowTable(e);
     InitPalette(e);
     ResetBlitState(e);
-    RegisterTransitionModes(e, nullptr);
+    RegisterTransitionModes(e);
     return CreateMainSurface(e, 64, 48) == 1;
   }
   uint32_t At(int x, int y) {
