@@ -1,13 +1,46 @@
 #include "media/media_engine.h"
 
 #include "media/volume_level.h"
+#include "platform/audio_output.h"
+#include "platform/logger.h"
 #include "runtime/engine.h"
 #include "runtime/mode_stack.h"
+
+namespace {
+
+// In a window the host's device pulls the mix from its own thread; headless
+// runs render it on the tick, so that they stay deterministic. The device's
+// thread touches only the mixer (which locks itself) and the recording of
+// --audio-out, which the player reads only after the device is closed.
+void OpenAudioDevice(Engine& e) {
+  MediaState& m = e.media;
+  if (!m.use_audio_device || !e.host.audio) return;
+  Mixer* mixer = m.mixer.get();
+  std::vector<int16_t>* capture = m.capture;
+  auto render = [mixer, capture](int16_t* out, int frames) {
+    mixer->Render(out, static_cast<size_t>(frames));
+    if (capture) capture->insert(capture->end(), out, out + static_cast<size_t>(frames) * kAudioChannels);
+  };
+  if (e.host.audio->Open(kMixRate, render)) {
+    m.render_on_tick = false;
+  } else {
+    LogWrite(e.log, LogLevel::kWarn, "no audio device: the game plays silently");
+  }
+}
+
+void CloseAudioDevice(Engine& e) {
+  if (e.media.render_on_tick || !e.host.audio) return;
+  e.host.audio->Close();
+  e.media.render_on_tick = true;
+}
+
+}  // namespace
 
 Mixer& MediaMixer(Engine& e) {
   if (!e.media.mixer) {
     e.media.mixer = std::make_unique<Mixer>();
     ApplyVolumes(e);
+    OpenAudioDevice(e);
   }
   return *e.media.mixer;
 }
@@ -105,6 +138,7 @@ void MediaShutdown(Engine& e) {
   m.volume_active = 0;
   ApplyVolumes(e);
   m.cd.toc.clear();
+  CloseAudioDevice(e);
 }
 
 Flow RunModeCdWait(Engine& e) {

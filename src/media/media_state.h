@@ -91,6 +91,8 @@ struct MediaState {
   // Headless: the media tick renders one tick of output and keeps it here
   // for --audio-out (appended interleaved stereo at the mix rate).
   bool render_on_tick = true;
+  // A windowed run plays through the host's audio device instead.
+  bool use_audio_device = false;
   std::vector<int16_t>* capture = nullptr;
   VolumeDialogHook volume_dialog = nullptr;
   DriveDialogHook drive_dialog = nullptr;

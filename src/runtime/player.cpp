@@ -453,6 +453,7 @@ int RunPlayer(const PlayerOptions& opt, HostFactory window_host) {
     host = std::move(h);
   }
   e.host = host->Services();
+  e.media.use_audio_device = headless == nullptr;
   // The game's calendar from the given date on, at the pace of the host's
   // clock (virtual when headless).
   DatedWallClock dated;
