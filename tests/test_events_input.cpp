@@ -224,11 +224,10 @@ TEST(EventsInput, AWaitInterruptedByTheTimerEventStaysBelowIt) {
   e.runtime.wait_deadline = 0;  // already due
   e.script.events.timer_countdown = 0;
   r.Steps(1);
-  // The event's run mode 0 lies on the wait, which did not pop it.
-  ASSERT_EQ(e.runtime.modes.top, 2);
-  EXPECT_EQ(ModeAt(e.runtime.modes, 1), RunModeId::kTimedWait);
-  r.Steps(1);  // the event runs and returns to the wait
+  // The event's run mode 0 lay on the wait, which did not pop it; the event
+  // ran in the same step and returned to the wait.
   EXPECT_EQ(r.Var(1), 1);
+  ASSERT_EQ(e.runtime.modes.top, 1);
   EXPECT_EQ(RunMode(e), RunModeId::kTimedWait);
   r.Steps(1);  // the wait ends
   EXPECT_EQ(RunMode(e), RunModeId::kExecute);

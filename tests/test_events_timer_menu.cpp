@@ -43,6 +43,61 @@ TEST(EventsTimer, PeriodOneFiresEveryThirdStepAndZeroEverySecond) {
     EXPECT_EQ(FiredAfter(c.registration, c.ticks), c.fired) << c.registration << " after " << c.ticks << " steps";
 }
 
+// An event the tick enters during a wait raises PendingEntries and lies on
+// top as kExecute: the step repeats (the tick's work included) and runs it at
+// once, so the tick counts down twice in each step that fires.
+TEST(EventsTimer, EventEnteredDuringAWaitRunsInTheSameStep) {
+  struct Case {
+    const char* registration;
+    int ticks;
+    int32_t fired;
+  } cases[] = {
+      {"timer_event @tick\n", 3, 0},
+      {"timer_event @tick\n", 4, 1},  // fires and runs in step 4
+      {"timer_event @tick\n", 5, 1},
+      {"timer_event @tick\n", 6, 2},
+      {"timer_event @tick\n", 10, 4},
+      {"set_timer_period 0\ntimer_event @tick\n", 2, 0},
+      {"set_timer_period 0\ntimer_event @tick\n", 3, 1},
+      {"set_timer_period 0\ntimer_event @tick\n", 6, 4},
+  };
+  for (const Case& c : cases) {
+    TestGame g;
+    g.Cfg(TestGame::CfgLines());
+    ASSERT_TRUE(g.Script("INIT.SO4", std::string(c.registration) + R"(
+        wait 1000000
+        end
+      tick:
+        label v[1] = v[1] + 1
+        return_event
+    )"));
+    int32_t fired = -1;
+    EXPECT_EQ(g.Run({"--ticks", std::to_string(c.ticks)}, [&](Engine& e, Host&) { fired = e.script.vars.table[1]; }),
+              kExitTickLimit);
+    EXPECT_EQ(fired, c.fired) << c.registration << " after " << c.ticks << " steps";
+  }
+}
+
+// continuous_on keeps the step going past the 8 ms slice until the run mode
+// changes.
+TEST(EventsTimer, ContinuousRunRepeatsTheStep) {
+  for (bool continuous : {false, true}) {
+    TestGame g;
+    g.Cfg(TestGame::CfgLines());
+    ASSERT_TRUE(g.Script("INIT.SO4", std::string(continuous ? "continuous_on\n" : "") + R"(
+        do
+          label v[1] = v[1] + 1
+        loop v[1] < 20000
+        let v[2], 1
+        wait 1000000
+        end
+    )"));
+    int32_t done = -1;
+    EXPECT_EQ(g.Run({"--ticks", "1"}, [&](Engine& e, Host&) { done = e.script.vars.table[2]; }), kExitTickLimit);
+    EXPECT_EQ(done, continuous ? 1 : 0) << "continuous " << continuous;
+  }
+}
+
 TEST(EventsMenu, CloseBoxReachesTheMenuEventAsFFFE) {
   TestGame g;
   g.Cfg(TestGame::CfgLines());

@@ -16,6 +16,9 @@ void EngineStep(Engine& e) {
     // Modes without a handler (kHalt: a modal box is open) do nothing at all.
     RunModeHandler h = FindRunModeHandler(e, RunMode(e));
     if (!h) return;
-    if (h(e) != Flow::kNext || e.runtime.stopping) return;
+    // A handling that yields has only ended its own work: an event the tick
+    // entered lies on top as kExecute and, with PendingEntries raised, runs
+    // in this same step (with the tick's work again).
+    if (h(e) == Flow::kStop || e.runtime.stopping) return;
   } while (RunMode(e) == RunModeId::kExecute && e.script.exec.continuous_run + e.script.exec.pending_entries > 0);
 }

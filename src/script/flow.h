@@ -3,7 +3,8 @@
 
 // kNext: go on with the next instruction (a command) or with the step (a run
 // mode). kYield: end this slice here; the script resumes at the next
-// instruction on a later step (a command), or end the step at once (a run
-// mode). kStop: the program is stopping or the instruction faulted; the
+// instruction on a later step (a command), or end the mode's own work for
+// this step (a run mode: the step repeats only while kExecute lies on top
+// and ContinuousRun + PendingEntries is positive). kStop: the program is stopping or the instruction faulted; the
 // slice and the step end.
 enum class Flow { kNext, kYield, kStop };
