@@ -150,33 +150,86 @@ TEST(GeneralWindows, FieldsRoundTripAndBadIndexesDoNothing) {
   EXPECT_EQ(r.Var(3), w.rows);
   EXPECT_EQ(r.Var(4), 0x2345);  // indent_char keeps the low 16 bits, read unsigned
   EXPECT_EQ(r.Var(5), 0xFFFF);
-  for (int v : {6, 7, 8, 9}) EXPECT_EQ(r.Var(v), -7) << v;  // left unchanged
+  for (int v : {6, 7, 8}) EXPECT_EQ(r.Var(v), -7) << v;  // left unchanged
+  EXPECT_EQ(r.Var(9), 0);                                // a free record still reads
   EXPECT_EQ(w.width, 16);
   EXPECT_NE(r.Var(10), 0);
-  EXPECT_EQ(r.Var(11), r.Var(10));  // the surface handles are the engine's own
-  EXPECT_EQ(w.bitmap, w.surface->id);
+  EXPECT_EQ(r.Var(11), 999);  // the handle fields store what is written
 }
 
-// Writing the window handle changes nothing but what is stored, and the
-// handle is the engine's: the record and the window stay as they were.
-TEST(GeneralWindows, SetWindowFieldHandleChangesNothingElse) {
+// Writing a handle field changes only the stored value: the record reads it
+// back, and the window is still drawn from its own surface.
+TEST(GeneralWindows, HandleFieldsStoreWhatIsWritten) {
   GeneralRun r;
   ASSERT_TRUE(
       r.Start("create_window 1, 1, 10, 20, 16, 12, 0, 0\n"
               "get_window_field v[1], 1, 35\n"
+              "get_window_field v[2], 1, 36\n"
+              "get_window_field v[3], 1, 37\n"
               "set_window_field 1, 35, 12345\n"
-              "get_window_field v[2], 1, 35\n"))
+              "set_window_field 1, 36, -2\n"
+              "set_window_field 1, 37, 0\n"
+              "get_window_field v[4], 1, 35\n"
+              "get_window_field v[5], 1, 36\n"
+              "get_window_field v[6], 1, 37\n"
+              "cls 0, 0xff, 1, 0, 0, 16, 12\n"))
       << r.error;
   r.Steps(1);
-  // Run the creation alone first, then snapshot.
+  ASSERT_EQ(r.BoxCount(), 0u) << r.BoxText(0);
+  // Before the writes: the record's own opaque ids.
+  for (int v : {1, 2, 3}) EXPECT_NE(r.Var(v), 0) << v;
+  EXPECT_EQ(r.Var(4), 12345);
+  EXPECT_EQ(r.Var(5), -2);
+  EXPECT_EQ(r.Var(6), 0);
   GeneralRun s;
   ASSERT_TRUE(s.Start("create_window 1, 1, 10, 20, 16, 12, 0, 0\n")) << s.error;
   s.Steps(1);
-  SubWinFields a = r.e.graphics.windows[1], b = s.e.graphics.windows[1];
-  EXPECT_TRUE(a == b);
-  EXPECT_EQ(r.Var(1), r.Var(2));
-  EXPECT_NE(r.Var(1), 0);
+  for (int i = 0; i < 42; ++i) {
+    if (i >= 35 && i <= 37) continue;
+    int32_t a = 0, b = 0;
+    ASSERT_TRUE(GetWindowField(r.e, 1, i, &a));
+    ASSERT_TRUE(GetWindowField(s.e, 1, i, &b));
+    EXPECT_EQ(a, b) << "field " << i;
+  }
   EXPECT_EQ(r.e.graphics.windows[1].layer.id, s.e.graphics.windows[1].layer.id);
+  EXPECT_TRUE(WindowInUse(r.e, 1));
+  EXPECT_EQ(r.Px8(1, 15, 11), 0xff);
+}
+
+// A destroyed record keeps every field but its handles; a never-used one
+// reads its start-up values (palette_active 1).
+TEST(GeneralWindows, FieldsOfDestroyedAndNeverUsedRecords) {
+  GeneralRun r;
+  ASSERT_TRUE(
+      r.Start("create_window 3, 1, 10, 20, 33, 22, 0, 0\n"
+              "destroy_window 3\n"
+              "get_window_field v[1], 3, 2\n"
+              "get_window_field v[2], 3, 3\n"
+              "get_window_field v[3], 3, 10\n"
+              "get_window_field v[4], 3, 35\n"
+              "get_window_field v[5], 3, 36\n"
+              "get_window_field v[6], 3, 37\n"
+              "get_window_field v[7], 3, 26\n"
+              "get_window_field v[8], 7, 2\n"
+              "get_window_field v[9], 7, 26\n"
+              "get_window_field v[10], 7, 35\n"
+              "get_window_field v[11], 260, 26\n"
+              "get_window_field v[12], 261, 26\n"
+              "window_in_use v[13], 3\n"))
+      << r.error;
+  for (int v = 1; v <= 13; ++v) r.SetVar(v, -7);
+  r.Steps(1);
+  ASSERT_EQ(r.BoxCount(), 0u) << r.BoxText(0);
+  struct Case {
+    int var;
+    int32_t value;
+  } cases[] = {
+      {1, 33}, {2, 22},  {3, 1},  {4, 0}, {5, 0}, {6, 0}, {7, 1},  // destroyed window 3
+      {8, 0},  {9, 1},   {10, 0},                                  // never-used window 7
+      {11, 1}, {12, -7},                                           // last record; outside the table
+      {13, 0},
+  };
+  for (const Case& c : cases) EXPECT_EQ(r.Var(c.var), c.value) << "v[" << c.var << "]";
 }
 
 TEST(GeneralWindows, WindowPositionsAndRecordUtilities) {

@@ -63,6 +63,32 @@ TEST(GfxWindows, StackingOfLayers) {
   EXPECT_EQ(g.e.graphics.stack_count, 2);
 }
 
+// Every restack shows each real window it places, so a hidden window comes
+// back with the next creation or destruction of another window.
+TEST(GfxWindows, RestackShowsAHiddenWindowAgain) {
+  struct Case {
+    const char* what;
+    void (*restack)(GfxEngine&);
+  } cases[] = {
+      {"create_window", [](GfxEngine& g) { ASSERT_TRUE(g.Make(3, 1, 50, 30, 8, 8, 24)); }},
+      {"create a memory surface", [](GfxEngine& g) { ASSERT_TRUE(g.Make(4, 0, 0, 0, 8, 8, 24)); }},
+      {"destroy_window", [](GfxEngine& g) { destroy_window(g.e, 2); }},
+  };
+  for (const Case& c : cases) {
+    GfxEngine g;
+    ASSERT_TRUE(g.Make(1, 1, 4, 4, 10, 10, 24));
+    ASSERT_TRUE(g.Make(2, 1, 40, 30, 8, 8, 24));
+    Cls(g.e, 0, 0x0000ff, ColourForm::kColorref, {1, {0, 0, 10, 10}}, Refresh::kYes);
+    Cls(g.e, 0, 255, ColourForm::kIndex, {0, {0, 0, 64, 48}}, Refresh::kYes);
+    ASSERT_EQ(g.Screen(6, 6), 0xff0000u);
+    ASSERT_TRUE(ShowSubWin(g.e, 1, false));
+    ASSERT_EQ(g.Screen(6, 6), 0xffffffu) << c.what;
+    c.restack(g);
+    EXPECT_EQ(g.Screen(6, 6), 0xff0000u) << c.what;
+    EXPECT_TRUE(g.e.graphics.windows[1].layer.visible) << c.what;
+  }
+}
+
 TEST(GfxWindows, QuietDrawingShowsOnRefresh) {
   GfxEngine g;
   ASSERT_TRUE(g.Make(1, 1, 4, 4, 8, 8, 24));
@@ -154,11 +180,10 @@ TEST(GfxWindows, FieldsByIndexAndSwappedSurfaces) {
   ASSERT_TRUE(GetWindowField(g.e, 1, 4, &v));
   EXPECT_EQ(v, 16);
   ASSERT_TRUE(GetWindowField(g.e, 1, 36, &v));
-  int32_t bitmap = v;
-  EXPECT_NE(bitmap, 0);
-  EXPECT_TRUE(SetWindowField(g.e, 1, 36, 0));  // handles are not writable
+  EXPECT_NE(v, 0);
+  EXPECT_TRUE(SetWindowField(g.e, 1, 36, 0));  // stored only: drawing keeps its surface
   GetWindowField(g.e, 1, 36, &v);
-  EXPECT_EQ(v, bitmap);
+  EXPECT_EQ(v, 0);
   SetWindowField(g.e, 1, 38, 0x12345678);
   GetWindowField(g.e, 1, 38, &v);
   EXPECT_EQ(v, 0x5678);

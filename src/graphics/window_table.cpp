@@ -231,9 +231,14 @@ void RestackWindows(Engine& e) {
   std::stable_sort(keys, keys + kWindowCount, [](const Key& a, const Key& b) { return a.key < b.key; });
   ++g.restack_guard;
   g.stack_count = 0;
+  // Every window placed behind its predecessor is shown as well, so a
+  // restack brings back a real window that the script had hidden.
   for (const Key& k : keys) {
     if (k.key == INT64_MAX) break;
     g.stack[g.stack_count++] = k.n;
+    SubWin& w = g.windows[k.n];
+    if (!w.layer.visible && w.surface) RepaintRect(e, k.n, 0, 0, w.surface->width, w.surface->height);
+    w.layer.visible = true;
   }
   --g.restack_guard;
   MarkAllDirty(e);
@@ -426,7 +431,7 @@ void ZoomBlt(Engine& e, WinRect src, WinPoint dst) { ShowRectOn(e, src, dst); }
 
 namespace {
 
-enum FieldKind : uint8_t { kPlain, kHandle, kIndent };
+enum FieldKind : uint8_t { kPlain, kIndent };
 struct FieldInfo {
   size_t offset;
   FieldKind kind;
@@ -470,9 +475,9 @@ constexpr FieldInfo kFields[42] = {
     QF(zorder),
     QF(ex_style),
     QF(style),
-    {offsetof(SubWinFields, hwnd), kHandle},
-    {offsetof(SubWinFields, bitmap), kHandle},
-    {offsetof(SubWinFields, bits), kHandle},
+    QF(hwnd),
+    QF(bitmap),
+    QF(bits),
     {offsetof(SubWinFields, indent_char), kIndent},
     QF(color),
     QF(stride),
@@ -500,7 +505,8 @@ bool SetWindowField(Engine& e, int64_t n, int64_t i, int32_t v) {
   if (!w || i < 0 || i >= 42) return false;
   auto* base = reinterpret_cast<unsigned char*>(static_cast<SubWinFields*>(w));
   const FieldInfo& f = kFields[i];
-  if (f.kind == kHandle) return true;  // handles are the engine's own
+  // The handle fields keep what the script stores; the engine itself works
+  // from the surface and layer, never from these values.
   if (f.kind == kIndent) {
     w->indent_char = static_cast<uint16_t>(v);
   } else {

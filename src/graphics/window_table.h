@@ -63,8 +63,9 @@ int ResizeWin1(Engine& e);
 // composed at 1:1 and the presenter scales it, so this copies 1:1.
 void ZoomBlt(Engine& e, WinRect src, WinPoint dst);
 
-// Field i (0-41) of window n as the field commands see it. Get returns
-// false for a bad index or number; Set ignores the handle fields.
+// Field i (0-41) of record n, in use or not, as the field commands see it.
+// Both return false for a bad index or number. The handle fields (35-37)
+// store what is written: they are ids for scripts, never used to draw.
 bool GetWindowField(Engine& e, int64_t n, int64_t i, int32_t* v);
 bool SetWindowField(Engine& e, int64_t n, int64_t i, int32_t v);
 // Exchanges the surfaces of two records (sizes may differ).

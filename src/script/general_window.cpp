@@ -173,7 +173,9 @@ Flow CmdGetWindowField(Engine& e) {
   int32_t i = EvalExpr(e);
   if (Faulted(e)) return Flow::kStop;
   int32_t value = 0;
-  if (!UsedWin(e, n) || !GetWindowField(e, n, i, &value)) return Flow::kNext;
+  // A free or destroyed record still holds its fields; only drawing needs a
+  // surface.
+  if (!GetWindowField(e, n, i, &value)) return Flow::kNext;
   return Store(e, v, value);
 }
 
@@ -183,7 +185,7 @@ Flow CmdSetWindowField(Engine& e) {
   int32_t i = EvalExpr(e);
   int32_t x = EvalExpr(e);
   if (Faulted(e)) return Flow::kStop;
-  if (UsedWin(e, n)) SetWindowField(e, n, i, x);
+  (void)SetWindowField(e, n, i, x);
   return Flow::kNext;
 }
 
