@@ -1,5 +1,6 @@
 // The player end to end: exit status, variable dumps, logs and --input.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include "graphics/window_frame.h"
 #include "platform/headless/headless_host.h"
@@ -49,6 +50,39 @@ TEST(PlayerRun, StartFailuresExitWithTwo) {
   bad_input.Text("in.txt", "1 key press return\n2 key bounce return\n");
   EXPECT_EQ(bad_input.Run({"--input", bad_input.dir + "in.txt", "--log", bad_input.dir + "log.txt"}), kExitNoStart);
   EXPECT_NE(bad_input.Read(bad_input.dir + "log.txt").find("in.txt:2:"), std::string::npos);
+}
+
+// Temporaries of writes killed before their rename are removed at start-up
+// when their process is gone; one of a live process stays, and so do files
+// that only look alike.
+TEST(PlayerRun, StaleTemporariesAreRemovedAtStartUp) {
+  TestGame g;
+  g.Cfg(TestGame::CfgLines());
+  ASSERT_TRUE(g.Script("INIT.SO4", "label v[1] = 1\n"));
+  pid_t child = fork();
+  if (child == 0) _exit(0);
+  ASSERT_GT(child, 0);
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);  // reaped: the pid is gone
+  const std::string dead = std::to_string(child), live = std::to_string(getppid());
+  const std::string save = g.dir + "save";
+  std::filesystem::create_directories(save + "/SUB");
+  struct Case {
+    std::string name;
+    bool removed;
+  } cases[] = {
+      {save + "/.qelbo-tmp-" + dead + "-1", true},
+      {save + "/SUB/.qelbo-tmp-" + dead + "-7", true},
+      {save + "/.qelbo-tmp-" + live + "-1", false},
+      {save + "/.qelbo-tmp-" + std::to_string(getpid()) + "-3", false},
+      {save + "/.qelbo-tmp-" + dead + "-", false},
+      {save + "/.qelbo-tmp-x" + dead + "-1", false},
+      {save + "/SAVE.DAT", false},
+  };
+  for (const Case& c : cases) g.Text(c.name.substr(g.dir.size()), "data");
+  EXPECT_EQ(g.Run({"--save-dir", save, "--log", g.dir + "log.txt"}), kExitEnded);
+  for (const Case& c : cases) EXPECT_EQ(!std::filesystem::exists(c.name), c.removed) << c.name;
+  EXPECT_NE(g.Read(g.dir + "log.txt").find("removed 2 temporary files"), std::string::npos);
 }
 
 TEST(PlayerRun, DumpListsEveryNonZeroVariableInOrder) {

@@ -184,6 +184,10 @@ bool DataDirectories(Engine& e) {
   }
   InitStorageRoots(e, e.runtime.game.dir, save, CdromPromptTexts{st.cdrom_caption, st.cdrom_label, st.cdrom_key});
   LogWrite(e.log, LogLevel::kInfo, "start-up: game files written to %s", e.storage.save_dir.c_str());
+  // Writes killed before their rename leave temporaries that nothing else
+  // would ever remove.
+  if (int stale = Files(e).RemoveStaleTemporaries(e.storage.save_dir); stale > 0)
+    LogWrite(e.log, LogLevel::kInfo, "start-up: removed %d temporary files of interrupted writes", stale);
   e.host.window->SetScreenshotDir(e.storage.save_dir);
   if (!ReadDataDirsFromRegistry(e, st.install_key.c_str(), st.cdrom_key.c_str()))
     return Fail(e, "data directories", "the install location cannot be read");

@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -67,6 +68,50 @@ bool MakeDirs(const std::string& path) {
   }
   struct stat st;
   return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// The pid of a temporary's name ".qelbo-tmp-<pid>-<n>", or 0 when the
+// name is not one.
+pid_t TempOwner(std::string_view name) {
+  if (name.rfind(kTempPrefix, 0) != 0) return 0;
+  name.remove_prefix(sizeof kTempPrefix - 1);
+  size_t dash = name.find('-');
+  if (dash == 0 || dash == std::string_view::npos || dash > 9 || dash + 1 == name.size()) return 0;
+  long pid = 0;
+  for (size_t i = 0; i < name.size(); ++i) {
+    if (i == dash) continue;
+    if (name[i] < '0' || name[i] > '9') return 0;
+    if (i < dash) pid = pid * 10 + (name[i] - '0');
+  }
+  return static_cast<pid_t>(pid);
+}
+
+// A process of another user answers EPERM: it lives, so its files stay.
+bool ProcessGone(pid_t pid) { return ::kill(pid, 0) != 0 && errno == ESRCH; }
+
+int RemoveStaleIn(const std::string& dir, int depth) {
+  DIR* d = ::opendir(dir.c_str());
+  if (!d) return 0;
+  int removed = 0;
+  std::vector<std::string> subdirs;
+  while (dirent* ent = ::readdir(d)) {
+    std::string_view n = ent->d_name;
+    if (n == "." || n == "..") continue;
+    std::string path = dir + '/' + ent->d_name;
+    struct stat st;
+    if (::lstat(path.c_str(), &st) != 0) continue;
+    if (S_ISDIR(st.st_mode)) {
+      subdirs.push_back(std::move(path));
+    } else if (S_ISREG(st.st_mode)) {
+      pid_t pid = TempOwner(n);
+      if (pid > 0 && ProcessGone(pid) && ::unlink(path.c_str()) == 0) ++removed;
+    }
+  }
+  ::closedir(d);
+  // Symbolic links are never followed, and the depth is bounded.
+  if (depth < 8)
+    for (const std::string& sub : subdirs) removed += RemoveStaleIn(sub, depth + 1);
+  return removed;
 }
 
 }  // namespace
@@ -499,4 +544,11 @@ std::string DefaultSaveDir(const std::string& game_id) {
     base = std::string(home && home[0] ? home : ".") + "/.local/share";
   }
   return base + "/qelbo/" + game_id;
+}
+
+int DiskFileSystem::RemoveStaleTemporaries(const std::string& dir) {
+  if (dir.empty()) return 0;
+  int removed = RemoveStaleIn(dir, 0);
+  if (removed > 0) listings_.clear();
+  return removed;
 }

@@ -80,6 +80,10 @@ class DiskFileSystem {
   // Whole host files by Linux path (the layer's own stores).
   bool ReadHostFile(const std::string& path, std::vector<uint8_t>* out);
   bool WriteHostFileAtomic(const std::string& path, const void* data, size_t size);
+  // Removes the temporaries that writes of processes no longer running left
+  // in dir and below (a write killed before its rename); those of a live
+  // process (this one included) stay. The number removed.
+  int RemoveStaleTemporaries(const std::string& dir);
   bool RenameHostFile(const std::string& from, const std::string& to);
   bool HostFileExists(const std::string& path) const;
 
