@@ -1,6 +1,7 @@
 // The settings: .cfg line order and '*', the game's string table, the
 // built-in table, and the checks that fail InitPre.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstring>
 
@@ -160,6 +161,44 @@ TEST(SettingsExe, DamagedExecutablesFailWithAReason) {
   std::string source;
   EXPECT_EQ(g.Run({}, [&](Engine& e, Host&) { source = e.runtime.game.source; }), kExitEnded);
   EXPECT_EQ(source, "builtin");
+}
+
+// A .cfg that is there but cannot be read stops start-up with its reason on
+// stderr and in the log, never a silent fall-back to the built-in settings.
+TEST(SettingsCfg, UnreadableCfgIsRefusedWithItsReason) {
+  struct Case {
+    const char* what;
+    void (*make)(const std::string& cfg);
+    const char* reason;
+  } cases[] = {
+      {"FIFO", [](const std::string& cfg) { ASSERT_EQ(mkfifo(cfg.c_str(), 0644), 0); }, "it is a FIFO"},
+      {"directory", [](const std::string& cfg) { ASSERT_TRUE(std::filesystem::create_directory(cfg)); },
+       "it is a directory"},
+      {"symlink loop", [](const std::string& cfg) { std::filesystem::create_symlink(cfg, cfg); },
+       "loop of symbolic links"},
+      {"dangling symlink", [](const std::string& cfg) { std::filesystem::create_symlink(cfg + ".gone", cfg); },
+       "symbolic link to nothing"},
+      {"over the size cap",
+       [](const std::string& cfg) {
+         std::ofstream(cfg) << "Test Game\r\n";
+         std::filesystem::resize_file(cfg, (1u << 20) + 1);
+       },
+       "more than the limit"},
+  };
+  for (const Case& c : cases) {
+    TestGame g;
+    ASSERT_TRUE(g.Script("INIT.SO4", "label v[1] = 1\n"));
+    const std::string cfg = g.dir + "GAME.cfg";
+    c.make(cfg);
+    const std::string log_path = g.dir + "log.txt";
+    testing::internal::CaptureStderr();
+    int status = g.Run({"--log", log_path});
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(status, kExitNoStart) << c.what;
+    EXPECT_NE(err.find(c.reason), std::string::npos) << c.what << ": " << err;
+    EXPECT_NE(g.Read(log_path).find(c.reason), std::string::npos) << c.what;
+    EXPECT_NE(err.find("GAME.cfg"), std::string::npos) << c.what;
+  }
 }
 
 TEST(SettingsBuiltin, UsedWithoutCfgOrExecutable) {

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -91,17 +92,43 @@ bool IsFile(const std::string& p) {
   return stat(p.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
+// Every entry of dir, whatever it is: a .cfg that is not a readable file
+// must still be found, so that start-up can say why it cannot be read.
 std::vector<std::string> ListDir(const std::string& dir) {
   std::vector<std::string> names;
   if (DIR* d = opendir(dir.c_str())) {
     while (dirent* ent = readdir(d)) {
       std::string n = ent->d_name;
-      if (n != "." && n != ".." && IsFile(dir + n)) names.push_back(n);
+      if (n != "." && n != "..") names.push_back(n);
     }
     closedir(d);
   }
   std::sort(names.begin(), names.end());
   return names;
+}
+
+bool Exists(const std::string& p) {
+  struct stat st;
+  return lstat(p.c_str(), &st) == 0;
+}
+
+constexpr size_t kCfgLimit = size_t{1} << 20;
+
+// Why the settings file at path cannot be read as one, or empty when it can
+// be opened. Nothing is opened here, so a FIFO never blocks start-up.
+std::string CfgProblem(const std::string& path) {
+  struct stat st;
+  if (stat(path.c_str(), &st) != 0) {
+    if (errno == ELOOP) return "it is a loop of symbolic links";
+    if (errno == ENOENT && Exists(path)) return "it is a symbolic link to nothing";
+    return std::strerror(errno);
+  }
+  if (S_ISDIR(st.st_mode)) return "it is a directory";
+  if (S_ISFIFO(st.st_mode)) return "it is a FIFO";
+  if (!S_ISREG(st.st_mode)) return "it is not a regular file";
+  if (static_cast<uint64_t>(st.st_size) > kCfgLimit)
+    return "it holds " + std::to_string(st.st_size) + " bytes, more than the limit of " + std::to_string(kCfgLimit);
+  return {};
 }
 
 // The file of `dir` named `name` without regard to case, or empty.
@@ -176,7 +203,7 @@ bool LocateGame(const std::string& arg, const std::string& exe, GameLocation* ou
   if (IsDir(arg)) {
     dir = arg;
     if (dir.empty() || dir.back() != '/') dir += '/';
-  } else if (IsFile(arg)) {
+  } else if (IsFile(arg) || (EndsWithNoCase(arg, ".cfg") && Exists(arg))) {
     size_t slash = arg.rfind('/');
     dir = slash == std::string::npos ? "./" : arg.substr(0, slash + 1);
     if (EndsWithNoCase(arg, ".cfg"))
@@ -200,7 +227,7 @@ bool LocateGame(const std::string& arg, const std::string& exe, GameLocation* ou
     // else a lone .cfg.
     std::vector<std::string> exes, cfgs;
     for (const std::string& n : names) {
-      if (EndsWithNoCase(n, ".exe")) exes.push_back(dir + n);
+      if (EndsWithNoCase(n, ".exe") && IsFile(dir + n)) exes.push_back(dir + n);
       if (EndsWithNoCase(n, ".cfg")) cfgs.push_back(dir + n);
     }
     for (const std::string& x : exes)
@@ -221,8 +248,12 @@ bool ReadSettingSources(const GameLocation& game, SettingTexts* out, std::string
   *out = SettingTexts{};
   if (!game.cfg_path.empty()) {
     std::vector<uint8_t> bytes;
-    if (!ReadWholeFile(game.cfg_path, &bytes, size_t{1} << 20)) {
-      *why = "cannot read " + game.cfg_path;
+    std::string problem = CfgProblem(game.cfg_path);
+    errno = 0;
+    if (problem.empty() && !ReadWholeFile(game.cfg_path, &bytes, kCfgLimit))
+      problem = errno != 0 ? std::strerror(errno) : "it grew past the size limit while being read";
+    if (!problem.empty()) {
+      *why = "cannot read " + game.cfg_path + ": " + problem;
       return false;
     }
     size_t p = 0;
