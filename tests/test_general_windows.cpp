@@ -1,6 +1,9 @@
 // The message box, keys, the pointer and the display-window utilities.
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <string>
+
 #include "platform/vk.h"
 #include "test_general_fixture.h"
 
@@ -352,4 +355,27 @@ TEST(GeneralWindows, SystemValuesAndDesktop) {
   EXPECT_EQ(r.Var(4), 1);
   EXPECT_EQ(r.Var(5), 0);
   EXPECT_EQ(r.Var(6), 1);
+}
+
+// The frame metrics are those of the classic desktop, so windows sized from
+// them are laid out as in a window.
+TEST(GeneralWindows, FrameMetricsOfTheClassicDesktop) {
+  struct Case {
+    int index;
+    int32_t value;
+  } cases[] = {
+      {4, 19},            // caption
+      {5, 1},   {6, 1},   // border
+      {7, 3},   {8, 3},   // dialog frame
+      {15, 19},           // menu bar
+      {32, 4},  {33, 4},  // sizing frame
+  };
+  std::string source;
+  for (size_t i = 0; i < std::size(cases); ++i)
+    source += "get_system_metrics v[" + std::to_string(10 + i) + "], " + std::to_string(cases[i].index) + "\n";
+  GeneralRun r;
+  ASSERT_TRUE(r.Start(source)) << r.error;
+  r.Steps(1);
+  for (size_t i = 0; i < std::size(cases); ++i)
+    EXPECT_EQ(r.Var(static_cast<int>(10 + i)), cases[i].value) << "index " << cases[i].index;
 }

@@ -7,13 +7,14 @@
 #include "platform/surface_view.h"
 
 // System metrics the frame geometry of the main and display windows is built
-// from. With a modern window manager the frame belongs to it, so a backend
-// reports what it really adds around the client area (often nothing).
+// from. Every backend answers those of the classic desktop at 96 dpi that the
+// games were laid out for, whatever the window manager draws, so a game
+// places its windows the same headless and in a window.
 struct FrameMetrics {
-  int cx_frame = 0, cy_frame = 0;
-  int cx_dlgframe = 0, cy_dlgframe = 0;
-  int cx_border = 0, cy_border = 0;
-  int cy_caption = 0, cy_menu = 0;
+  int cx_frame = 4, cy_frame = 4;
+  int cx_dlgframe = 3, cy_dlgframe = 3;
+  int cx_border = 1, cy_border = 1;
+  int cy_caption = 19, cy_menu = 19;
   int cx_fullscreen = 640, cy_fullscreen = 480;  // work area
 };
 

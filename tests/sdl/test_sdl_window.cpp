@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -23,7 +24,11 @@ TEST_F(SdlHostTest, WindowCaptionIsUtf8OfTheCp932Caption) {
   EXPECT_EQ(w, 960);
   EXPECT_EQ(h, 720);
   FrameMetrics m = host->GetFrameMetrics();
-  EXPECT_EQ(m.cx_frame + m.cy_frame + m.cy_caption + m.cy_menu + m.cx_border, 0);
+  // The classic desktop's frame, the same as headless, whatever the theme.
+  const int got[] = {m.cx_frame,  m.cy_frame,  m.cx_dlgframe, m.cy_dlgframe,
+                     m.cx_border, m.cy_border, m.cy_caption,  m.cy_menu};
+  const int classic[] = {4, 4, 3, 3, 1, 1, 19, 19};
+  for (size_t i = 0; i < std::size(got); ++i) EXPECT_EQ(got[i], classic[i]) << "metric " << i;
   EXPECT_GT(m.cx_fullscreen, 0);
   EXPECT_GT(m.cy_fullscreen, 0);
 }

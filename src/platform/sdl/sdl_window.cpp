@@ -193,9 +193,7 @@ void SdlHost::RenderFrame() {
 void SdlHost::FlushFrame() { RenderFrame(); }
 
 FrameMetrics SdlHost::GetFrameMetrics() {
-  FrameMetrics m;
-  m.cx_frame = m.cy_frame = m.cx_dlgframe = m.cy_dlgframe = m.cx_border = m.cy_border = 0;
-  m.cy_caption = m.cy_menu = 0;
+  FrameMetrics m;  // the frame sizes are fixed; only the work area is the desktop's
   int display = window_ ? SDL_GetWindowDisplayIndex(window_) : 0;
   SDL_Rect usable;
   if (SDL_GetDisplayUsableBounds(display < 0 ? 0 : display, &usable) == 0 && usable.w > 0 && usable.h > 0) {
