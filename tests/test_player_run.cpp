@@ -228,6 +228,9 @@ TEST(PlayerRun, ShiftPTogglesThePaletteWindow) {
       {"3 key down shift\n3 key press p\n", true},
       {"3 key down shift\n3 key press p\n4 key press p\n", false},
       {"3 key press p\n", false},
+      // One step: each line's key state holds while the next is handled.
+      {"3 key down shift\n3 key press p\n3 key up shift\n", true},
+      {"3 key down shift\n3 key up shift\n3 key press p\n", false},
   };
   for (const Case& c : cases) {
     g.Text("in.txt", c.input);

@@ -471,6 +471,9 @@ int RunPlayer(const PlayerOptions& opt, HostFactory window_host) {
   RunEnd end{opt};
   PlayerClient client(e, *host, opt, input, headless, end);
   if (headless) {
+    // The lines of one step are delivered in file order, each setting the
+    // key state as it is handled (down shift, press p, up shift is Shift+P).
+    headless->state_on_delivery = true;
     headless->before_tick = [&client](HeadlessHost& h, uint64_t n) { client.Inject(h, n + 1); };
   }
   int code = WinMain(e, client);

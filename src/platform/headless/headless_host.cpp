@@ -24,6 +24,11 @@ bool HeadlessHost::SetTimer(int id, uint32_t period_ms) {
 void HeadlessHost::KillTimer(int id) { KillQueueTimer(queue_, id); }
 
 void HeadlessHost::InjectEvent(const HostEvent& event) {
+  if (!state_on_delivery) ApplyInputState(event);
+  PushEvent(queue_, event);
+}
+
+void HeadlessHost::ApplyInputState(const HostEvent& event) {
   switch (event.kind) {
     case HostEventKind::kKeyDown:
     case HostEventKind::kKeyUp:
@@ -44,7 +49,6 @@ void HeadlessHost::InjectEvent(const HostEvent& event) {
     default:
       break;
   }
-  PushEvent(queue_, event);
 }
 
 void HeadlessHost::QueueAnswer(int box_result) { answers_.push_back(box_result); }
@@ -60,6 +64,7 @@ bool HeadlessHost::DispatchOne(HostClient& client) {
   }
   HostEvent ev;
   if (!PopEvent(queue_, &ev)) return false;
+  if (state_on_delivery) ApplyInputState(ev);
   client.HandleEvent(ev);
   return true;
 }
@@ -96,7 +101,11 @@ void HeadlessHost::PostQuit(int code) { PostQuitCode(queue_, code); }
 void HeadlessHost::PostEvent(const HostEvent& event) { PushEvent(queue_, event); }
 
 bool HeadlessHost::TakeEvent(HostEventKind first, HostEventKind last, bool remove, HostEvent* out) {
-  return TakeQueuedEvent(queue_, first, last, remove, out);
+  HostEvent ev;
+  if (!TakeQueuedEvent(queue_, first, last, remove, &ev)) return false;
+  if (remove && state_on_delivery) ApplyInputState(ev);
+  if (out) *out = ev;
+  return true;
 }
 
 bool HeadlessHost::KeyIsDown(int vk) { return vk >= 0 && vk < 256 && keys_[vk]; }

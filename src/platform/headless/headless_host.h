@@ -41,7 +41,11 @@ class HeadlessHost : public Host, public EventService, public WindowService, pub
   std::function<void(HeadlessHost&, uint64_t)> before_tick;
 
   void InjectEvent(const HostEvent& event);  // also updates the async key and button state
-  void QueueAnswer(int box_result);          // next box answer; otherwise the box's default
+  // When set, InjectEvent leaves the key, button and pointer state alone and
+  // each event sets it as it leaves the queue (dispatched or taken), so that
+  // a key's state inside one step follows the order of the input.
+  bool state_on_delivery = false;
+  void QueueAnswer(int box_result);  // next box answer; otherwise the box's default
   // Dispatches queued events (and a pending destroy) without advancing time.
   void Drain(HostClient& client);
 
@@ -86,6 +90,7 @@ class HeadlessHost : public Host, public EventService, public WindowService, pub
 
  private:
   bool DispatchOne(HostClient& client);
+  void ApplyInputState(const HostEvent& event);
 
   MessageQueue queue_;  // on clock_ns
   std::deque<int> answers_;
