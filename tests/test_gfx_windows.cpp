@@ -271,8 +271,8 @@ TEST(GfxWindows, VerticalTextArea) {
 
   Cls(g.e, 0, 7, ColourForm::kIndex, {1, {0, 0, 40, 32}}, Refresh::kYes);
   w.back_color = 3;
-  g.e.text.message_window = 1;
-  g.e.text.page_full = 1;
+  g.e.text.message.window = 1;
+  g.e.text.message.page_full = 1;
   w.cursor_x = 24;
   w.cursor_y = 9;
   w.line_start = 5;
@@ -285,5 +285,5 @@ TEST(GfxWindows, VerticalTextArea) {
   EXPECT_EQ(*g.Px(1, 25, 14), 7);
   EXPECT_EQ(w.cursor_x, 30);
   EXPECT_EQ(w.cursor_y, 5);
-  EXPECT_EQ(g.e.text.page_full, 0);
+  EXPECT_EQ(g.e.text.message.page_full, 0);
 }

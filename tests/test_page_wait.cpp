@@ -32,14 +32,14 @@ TEST(PageWait, KeyEndsTheWaitAndAFullPageGoesToTheTop) {
     ASSERT_TRUE(LoadPageWait(r)) << r.error;
     r.Steps(1);
     EXPECT_EQ(RunMode(r.e), RunModeId::kPageWait);
-    EXPECT_EQ(r.e.text.message_window, 1);
+    EXPECT_EQ(r.e.text.message.window, 1);
     r.Steps(3);  // nothing but the player ends it
     EXPECT_EQ(RunMode(r.e), RunModeId::kPageWait);
     EXPECT_EQ(r.Var(10), 0);
-    r.e.text.page_full = c.page_full;
+    r.e.text.message.page_full = c.page_full;
     KeyDown(r.e, kVkReturn);
     EXPECT_EQ(RunMode(r.e), RunModeId::kExecute);
-    EXPECT_EQ(r.e.text.page_full, 0);
+    EXPECT_EQ(r.e.text.message.page_full, 0);
     EXPECT_EQ(Win(r.e, 1)->cursor_x, c.cursor_x);
     EXPECT_EQ(Win(r.e, 1)->cursor_y, c.cursor_y);
     r.Steps(1);
@@ -51,10 +51,10 @@ TEST(PageWait, AutoAdvanceEndsItOnTheNextStep) {
   ScriptRun r;
   ASSERT_TRUE(LoadPageWait(r)) << r.error;
   r.e.runtime.auto_advance = 1;
-  r.e.text.page_full = 1;  // wait_page itself clears it
+  r.e.text.message.page_full = 1;  // wait_page itself clears it
   r.Steps(1);
   EXPECT_EQ(RunMode(r.e), RunModeId::kPageWait);
-  EXPECT_EQ(r.e.text.page_full, 0);
+  EXPECT_EQ(r.e.text.message.page_full, 0);
   r.Steps(1);
   EXPECT_EQ(RunMode(r.e), RunModeId::kExecute);
   EXPECT_EQ(Win(r.e, 1)->cursor_y, 99);  // the page was not full

@@ -27,8 +27,8 @@ struct EngineHooks {
   std::function<void(Engine& e, uint16_t command)> send_command;
   // Input: the debug monitors by hotkey letter ('D', 'F', 'P', 'R', 'W').
   std::function<void(Engine& e, int32_t letter)> debug_monitor;
-  // Input: the reactions of a selection in kSelection, until selections
-  // arrive. A key going down (up = false) or up; whether the selection
+  // Input: the reactions of a selection in kSelection (tests stand in for
+  // them). A key going down (up = false) or up; whether the selection
   // takes a key; a button: what = 1 primary down, -1 primary up, -2
   // secondary up, -4 middle up, 0 a move.
   std::function<void(Engine& e, int32_t vk, bool up)> select_key;

@@ -10,7 +10,7 @@
 #include "runtime/engine.h"
 #include "script/events.h"
 #include "script/executor.h"
-#include "text/page_wait.h"
+#include "text/text_window.h"
 
 namespace {
 
@@ -82,5 +82,5 @@ void RegisterRunModes(Engine& e) {
   SetRunModeHandler(e, RunModeId::kCdWait, RunModeCdWait);
   SetRunModeHandler(e, RunModeId::kBoxRelease, ReleaseWait);
   SetRunModeHandler(e, RunModeId::kReleaseWait, ReleaseWait);
-  RegisterPageWait(e);  // kPageWait
+  RegisterTextModes(e);  // kMessage, kPageWait, kSelection
 }

@@ -32,7 +32,9 @@
 #include "storage/load_file.h"
 #include "storage/registry.h"
 #include "storage/save_game.h"
+#include "text/select.h"
 #include "text/text_area.h"
+#include "text/text_window.h"
 
 namespace {
 
@@ -68,13 +70,14 @@ struct ResetStep {
   void (*run)(Engine&);
 };
 
-// The order of EngineReset. The wait mark, the cursor and animation join as
-// their subsystems arrive.
+// The order of EngineReset. The cursor and animation join as their
+// subsystems arrive.
 const ResetStep kEngineReset[] = {
     {"frame metrics", RefreshFrameMetrics},  // FrameMetrics, MenuBarHeight
     {"script", ScriptReset},                 // SocStack, event addresses, the mode stack
     {"blit", ResetBlitState},                // transition patterns, stepped transfers
     {"text drawing", ResetTextDrawing},      // horizontal writing
+    {"messages", ResetTextState},            // DoubleSize, PageFull, the $C slots, the wait mark's kind
     {"save snapshot", ResetSaveSnapshot},    // SaveSnapshot
     {"hot areas", ResetHotAreas},            // every hot area out of use
     {"input", ResetInput},                   // WaitKeyTable, KeyEventFilter, last keys, deferred entries
@@ -216,6 +219,11 @@ bool Palette(Engine& e) {
   return true;
 }
 
+bool TextWindow(Engine& e) {
+  const GameSettings& st = e.runtime.settings;
+  return InitTextWindow(e, st.glyph_width, st.glyph_height);
+}
+
 bool MainSurface(Engine& e) {
   const MainWindowState& w = e.runtime.window;
   if (!CreateMainSurface(e, w.surface_w, w.surface_h)) return Fail(e, "main surface", "window 0 cannot be created");
@@ -258,6 +266,7 @@ const Step kInitNext[] = {
     {"archive", Archive},                    // settings 7, 8, 18
     {"first script", FirstScript},           // INIT.SO4 into level 0, ScriptReset
     {"palette", Palette},                    // the initial and the game palette
+    {"text window", TextWindow},             // TextFont and GlyphBitmap (settings 10 and 11)
     {"main surface", MainSurface},           // window 0's 8-bit surface
     {"command table", Commands},             // InitCommandTable, --trace
     {"libraries", Libraries},                // LibTable
@@ -294,6 +303,9 @@ void InstallEngineHooks(Engine& e) {
     MainWndProc(en, ev);
   };
   h.debug_monitor = DebugMonitor;
+  h.select_key = [](Engine& en, int32_t vk, bool up) { SelectKeyReaction(en, vk, up ? 1 : 0); };
+  h.select_has_key = SelectHasKey;
+  h.select_mouse = SelectMouseReaction;
 }
 
 void EngineReset(Engine& e) {

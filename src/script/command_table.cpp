@@ -5,6 +5,7 @@
 #include "runtime/engine.h"
 #include "runtime/error_box.h"
 #include "script/command_info.h"
+#include "text/text_commands.h"
 
 namespace {
 
@@ -34,6 +35,8 @@ constexpr CommandGroup kGroups[] = {
     {"animation", AnimeCommandBindings},
     {"grph_lib", GrphLibCommandBindings},
     {"media", MediaCommandBindings},
+    {"text", TextCommandBindings},
+    {"select", SelectCommandBindings},
 };
 
 // The opcode a row binds, or -1 with the reason: plain commands by their

@@ -1,10 +1,11 @@
 #include "text/page_wait.h"
 
-#include "graphics/window_table.h"
 #include "runtime/engine.h"
 #include "runtime/mode_stack.h"
 #include "script/operands.h"
+#include "text/layout.h"
 #include "text/text_area.h"
+#include "text/wait_mark.h"
 
 namespace {
 
@@ -21,19 +22,12 @@ Flow PageWaitMode(Engine& e) {
 }  // namespace
 
 void EndPageWait(Engine& e) {
-  TextState& t = e.text;
-  if (!t.page_full) return;
-  t.page_full = 0;
-  ClearTextArea(e, t.message_window);
-  SubWin* r = Win(e, t.message_window);
-  if (!r) return;
-  if (e.text.vertical) {
-    r->cursor_x = r->area_x;
-    r->cursor_y = r->line_start;
-  } else {
-    r->cursor_x = r->line_start;
-    r->cursor_y = r->area_y;
-  }
+  StopWaitMark(e);
+  MessageState& m = e.text.message;
+  if (!m.page_full) return;
+  m.page_full = 0;
+  ClearTextArea(e, m.window);
+  TextToLineStart(e, m.window);
 }
 
 void RegisterPageWait(Engine& e) { SetRunModeHandler(e, RunModeId::kPageWait, PageWaitMode); }
@@ -42,8 +36,9 @@ Flow CmdWaitPage(Engine& e) {
   StepHeader(e);
   int32_t n = EvalExpr(e);
   if (e.script.exec.fault) return Flow::kStop;
-  e.text.message_window = n;
-  e.text.page_full = 0;
+  e.text.message.window = n;
+  e.text.message.page_full = 0;
   if (!PushMode(e, RunModeId::kPageWait)) return Flow::kStop;
+  StartWaitMark(e);
   return Flow::kYield;
 }
