@@ -81,8 +81,9 @@ class ShotClient : public HostClient {
 
 TEST(DemoPlay, PicturesAtEachSceneMatchTheStoredOnes) {
   // Steps: the sky faded in; windows, fills and copies; a transition half
-  // way; after the transitions; dusk; dawn; night.
-  const std::vector<int> steps = {110, 290, 600, 990, 1036, 1066, 1340};
+  // way; after the transitions; dusk; dawn; night; the story's first page,
+  // its choice, the second option highlighted, the route taken, the end.
+  const std::vector<int> steps = {110, 290, 600, 990, 1036, 1066, 1340, 1415, 1440, 1485, 1540, 1600};
   TempDir tmp;
   auto owned = std::make_unique<Engine>();
   Engine& e = *owned;
@@ -145,14 +146,15 @@ TEST(DemoPlay, TheCloseBoxEndsItInOrder) {
   EXPECT_EQ(Play({"--save-dir", tmp.path, "--log", log, "--dump-vars", vars}), kExitEnded);
   std::ifstream f(log);
   std::string text((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-  EXPECT_NE(text.find("the game ended after 1351 steps"), std::string::npos) << text;
+  EXPECT_NE(text.find("the game ended after 1611 steps"), std::string::npos) << text;
   EXPECT_EQ(text.find("error"), std::string::npos) << text;
   // The menu event saw the close box and the last scene was reached.
   std::ifstream v(vars);
   std::string dump((std::istreambuf_iterator<char>(v)), std::istreambuf_iterator<char>());
   dump.insert(dump.begin(), '\n');
   EXPECT_NE(dump.find("\n13 65534\n"), std::string::npos) << dump;
-  EXPECT_NE(dump.find("\n20 5\n"), std::string::npos) << dump;
+  EXPECT_NE(dump.find("\n20 6\n"), std::string::npos) << dump;
+  EXPECT_NE(dump.find("\n40 2\n"), std::string::npos) << dump;  // the story went home
 }
 
 TEST(DemoPlay, ThePlayerFindsTheBuiltDemo) {
