@@ -10,7 +10,6 @@
 
 #include "graphics/blit.h"
 #include "graphics/palette.h"
-#include "graphics/text_area.h"
 #include "graphics/window_table.h"
 #include "platform/headless/headless_host.h"
 #include "runtime/engine.h"
@@ -18,6 +17,7 @@
 #include "text/kanji_window.h"
 #include "text/message.h"
 #include "text/page_wait.h"
+#include "text/text_area.h"
 
 namespace {
 
@@ -83,7 +83,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::memset(guard->pixels.get(), 0x5A, guard->size);
 
   SetTextFont(e, 1 + in.Byte() % 40, in.Byte() % 5);
-  e.graphics.text_vertical = in.Byte() & 1;
+  e.text.vertical = in.Byte() & 1;
   SetTextArea(e, 1, in.Small(), in.Small(), in.Small(), in.Small());
   SubWin& w = e.graphics.windows[1];
   w.tab_pitch = in.Small();
@@ -94,8 +94,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (int v = 1017; v <= 1023; ++v) vars[static_cast<size_t>(v)] = in.Small();
   vars[1023] &= 15;
   if (in.Byte() & 1) {
-    for (int i = 0; i < 16; ++i) e.graphics.glyphs.strip[i][i] = 0xA5;
-    e.graphics.glyphs.flag = true;
+    for (int i = 0; i < 16; ++i) e.text.glyphs.strip[i][i] = 0xA5;
+    e.text.glyphs.flag = true;
   }
   const bool at_once = in.Byte() & 1;
 

@@ -11,11 +11,12 @@
 
 #include "graphics/blit.h"
 #include "graphics/palette.h"
-#include "graphics/text_area.h"
 #include "graphics/window_table.h"
 #include "runtime/run_modes.h"
+#include "runtime/startup.h"
 #include "script_harness.h"
 #include "text/glyph_cache.h"
+#include "text/text_area.h"
 #include "text/text_window.h"
 
 struct TextRun : ScriptRun {
@@ -26,6 +27,7 @@ struct TextRun : ScriptRun {
     ResetBlitState(e);
     if (!CreateMainSurface(e, 640, 480)) return false;
     RegisterRunModes(e);
+    InstallEngineHooks(e);
     if (!InitTextWindow(e, 1280, 960)) return false;
     if (!CreateSelectSurfaces(e, 8)) return false;
     if (!MakeWindow(1, depth, 320, 240)) return false;
@@ -36,7 +38,7 @@ struct TextRun : ScriptRun {
   bool MakeWindow(int n, int depth, int32_t w, int32_t h) {
     if (!create_window(e, n, 0, 0, 0, 0, w, h, 0, 0)) return false;
     if (depth == 24 && !CreateDIB(e, n, e.graphics.palette.current, 24)) return false;
-    Cls(e, 0, 0, 0, n, 0, 0, w, h, 0);
+    Cls(e, 0, 0, ColourForm::kIndex, {n, {0, 0, w, h}}, Refresh::kNo);
     return true;
   }
 

@@ -48,7 +48,7 @@ TEST(TextLayout, WrapsAtTheMarginButPunctuationHangsIntoIt) {
     EXPECT_EQ(got.y, c.want.y) << c.text;
   }
   // The hanging comma's ink lies in the margin.
-  Cls(r.e, 0, 0, 0, 1, 0, 0, 320, 240, 0);
+  Cls(r.e, 0, 0, ColourForm::kIndex, {1, {0, 0, 320, 240}}, Refresh::kNo);
   SetTextArea(r.e, 1, 10, 20, 5 * a, 100);
   r.W().wrap_margin = a;
   Put(r, cases[0].text);
@@ -97,7 +97,7 @@ TEST(TextLayout, VerticalColumnsRunLeftwardsFromTheAreaRight) {
   TextRun r;
   ASSERT_TRUE(r.Start("")) << r.error;
   const int32_t a = r.Adv(kA);
-  r.e.graphics.text_vertical = true;
+  r.e.text.vertical = true;
   SetTextArea(r.e, 1, 100, 20, 3 * a, 2 * 16);  // right edge at 100 + 3a
   ASSERT_EQ(r.W().area_x, 100 + 3 * a);
   Layout got = Put(r, "\x82\xA0\x82\xA2\x82\xA4");  // あいう: two in the first column
@@ -121,8 +121,7 @@ TEST(TextMessage, SpeedPacesTheCharactersOverTicks) {
   } cases[] = {{0, 10, 1}, {3, 5, 3}, {10, 1, 38}};
   for (const Case& c : cases) {
     TextRun r;
-    ASSERT_TRUE(r.Start(u8"set_text_area 1, 0, 0, 320, 200\nmes 1, \"あいうえおかきくけこ\"\nlet v[10], 1\n"))
-        << r.error;
+    ASSERT_TRUE(r.Start("set_text_area 1, 0, 0, 320, 200\nmes 1, \"あいうえおかきくけこ\"\nlet v[10], 1\n")) << r.error;
     r.SetVar(1023, c.speed);
     const int32_t a = r.Adv(kA);
     r.Steps(1);
@@ -134,7 +133,7 @@ TEST(TextMessage, SpeedPacesTheCharactersOverTicks) {
 
 TEST(TextMessage, ColourEscapeLastsForTheMessageOnly) {
   TextRun r;
-  ASSERT_TRUE(r.Start(u8"set_text_area 1, 0, 0, 320, 200\nmes 1, \"あ$C0=5い$C0=9う\"\nlet v[10], v[1017]\n", 8))
+  ASSERT_TRUE(r.Start("set_text_area 1, 0, 0, 320, 200\nmes 1, \"あ$C0=5い$C0=9う\"\nlet v[10], v[1017]\n", 8))
       << r.error;
   r.SetVar(1017, 7);
   r.Steps(1);
@@ -152,7 +151,7 @@ TEST(TextMessage, ColourEscapeLastsForTheMessageOnly) {
 
 TEST(TextMessage, TimeWaitGoesOnWithoutAKey) {
   TextRun r;
-  ASSERT_TRUE(r.Start(u8"set_text_area 1, 0, 0, 320, 200\nmes 1, \"あ$W500い\"\nlet v[10], 1\n")) << r.error;
+  ASSERT_TRUE(r.Start("set_text_area 1, 0, 0, 320, 200\nmes 1, \"あ$W500い\"\nlet v[10], 1\n")) << r.error;
   r.Steps(1);
   ASSERT_EQ(RunMode(r.e), RunModeId::kTimedWait);
   int waited = 0;
@@ -169,7 +168,7 @@ TEST(TextMessage, TimeWaitGoesOnWithoutAKey) {
 TEST(TextMessage, FullPageWaitsForAKeyThenStartsAtTheTop) {
   TextRun r;
   const int32_t a = 16;
-  ASSERT_TRUE(r.Start(u8"set_text_area 1, 10, 20, 32, 32\nmes 1, \"あいうえお\"\nlet v[10], 1\n")) << r.error;
+  ASSERT_TRUE(r.Start("set_text_area 1, 10, 20, 32, 32\nmes 1, \"あいうえお\"\nlet v[10], 1\n")) << r.error;
   ASSERT_EQ(r.Adv(kA), a);  // the area is two cells wide
   r.Steps(3);
   EXPECT_EQ(RunMode(r.e), RunModeId::kPageWait);
@@ -185,7 +184,7 @@ TEST(TextMessage, FullPageWaitsForAKeyThenStartsAtTheTop) {
 
 TEST(TextMessage, KeyWaitEscapeKeepsThePage) {
   TextRun r;
-  ASSERT_TRUE(r.Start(u8"set_text_area 1, 0, 0, 320, 200\nmes 1, \"あ$H0い\"\nlet v[10], 1\n")) << r.error;
+  ASSERT_TRUE(r.Start("set_text_area 1, 0, 0, 320, 200\nmes 1, \"あ$H0い\"\nlet v[10], 1\n")) << r.error;
   r.Steps(2);
   EXPECT_EQ(RunMode(r.e), RunModeId::kPageWait);
   EXPECT_EQ(r.e.text.message.page_full, 0);
@@ -251,7 +250,7 @@ TEST(TextDecoration, StyleThreeGrowsTheCellUnlessKeptInside) {
     EXPECT_EQ(r.W().cursor_x, c.w) << c.flags;
   }
   // The cell background fills the grown cell.
-  Cls(r.e, 0, 0, 0, 1, 0, 0, 320, 240, 0);
+  Cls(r.e, 0, 0, ColourForm::kIndex, {1, {0, 0, 320, 240}}, Refresh::kNo);
   r.SetVar(1020, 4 | 3);
   r.SetVar(1019, 255);
   r.SetVar(1017, 0);
@@ -263,9 +262,9 @@ TEST(TextDecoration, StyleThreeGrowsTheCellUnlessKeptInside) {
 
 TEST(TextDecoration, DoubleSizeSmoothsOn24Bits) {
   TextRun r;
-  ASSERT_TRUE(r.Start(u8"set_font 16, 2\nset_text_area 1, 0, 0, 320, 200\nmes 1, \"あ\"\n")) << r.error;
-  Cls(r.e, 0, 255, 0, 1, 0, 0, 320, 240, 0);  // white
-  r.SetVar(1017, 0);                          // black text
+  ASSERT_TRUE(r.Start("set_font 16, 2\nset_text_area 1, 0, 0, 320, 200\nmes 1, \"あ\"\n")) << r.error;
+  Cls(r.e, 0, 255, ColourForm::kIndex, {1, {0, 0, 320, 240}}, Refresh::kNo);  // white
+  r.SetVar(1017, 0);                                                          // black text
   r.Steps(1);
   ASSERT_TRUE(r.e.text.font.double_size);
   EXPECT_EQ(r.W().cursor_x, r.Adv(kA, 32) / 2);
@@ -293,7 +292,7 @@ TEST(TextLibrary, SmoothLevelsAreKeptAsTableOffsets) {
 TEST(TextLibrary, PutMesDrawsAtOnceAndUndefinedSubCommandsWarn) {
   TextRun r;
   ASSERT_TRUE(r.Start(
-      u8"set_text_area 1, 0, 0, 320, 200\n_put_mes 1, \"あい$H0う\"\nlet v[10], 1\n.op 0x0e7, byte 9\nlet v[11], 1\n"))
+      "set_text_area 1, 0, 0, 320, 200\n_put_mes 1, \"あい$H0う\"\nlet v[10], 1\n.op 0x0e7, byte 9\nlet v[11], 1\n"))
       << r.error;
   r.Steps(1);
   EXPECT_EQ(r.Var(10), 1);
@@ -318,6 +317,17 @@ TEST(TextUserGlyphs, CodesDrawFromTheStripOnceItExists) {
   int32_t ox = (a - 16) / 2;
   for (int i = 0; i < 16; ++i) EXPECT_NE(r.Px(1, ox + i, 40 + i)[0], 0) << i;
   EXPECT_EQ(r.W().cursor_x, 2 * a);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(TextMessage, AMessageToAWindowThatDoesNotExistEnds) {
+  TextRun r;
+  ASSERT_TRUE(r.Start("let v[1023], 9\nmes 261, \"あいう\"\nmes -1, \"あ\"\nlet v[10], 1\n")) << r.error;
+  EXPECT_GT(r.StepsUntil(10, 20), 0);
+  EXPECT_EQ(r.BoxCount(), 0u);
 }
 
 }  // namespace

@@ -13,7 +13,7 @@ namespace {
 // v[20] holds the current value and receives the choice; v[21] marks that
 // the script went on.
 const char kThree[] =
-    u8R"(
+    R"(
   add_select_text 1, "はい"
   add_select_text 2, "いいえ"
   add_select_text 3, "たぶん"
@@ -141,9 +141,9 @@ struct Pictures : Options {
   bool Go() {
     if (!Start(kPictures, 8)) return false;
     if (!MakeWindow(2, 8, 64, 20)) return false;
-    Cls(e, 0, 1, 0, 2, 0, 0, 20, 20, 0);
-    Cls(e, 0, 2, 0, 2, 20, 0, 20, 20, 0);
-    Cls(e, 0, 3, 0, 2, 40, 0, 20, 20, 0);
+    Cls(e, 0, 1, ColourForm::kIndex, {2, {0, 0, 20, 20}}, Refresh::kNo);
+    Cls(e, 0, 2, ColourForm::kIndex, {2, {20, 0, 20, 20}}, Refresh::kNo);
+    Cls(e, 0, 3, ColourForm::kIndex, {2, {40, 0, 20, 20}}, Refresh::kNo);
     Steps(1);
     return RunMode(e) == RunModeId::kSelection;
   }

@@ -10,11 +10,6 @@
 
 namespace {
 
-int32_t Var(Engine& e, int32_t n) {
-  const auto& tab = e.script.vars.table;
-  return n >= 0 && static_cast<size_t>(n) < tab.size() ? tab[static_cast<size_t>(n)] : 0;
-}
-
 struct Box {
   int32_t x, y, w, h;
 };
@@ -89,15 +84,15 @@ Box StampCell(Engine& e, int32_t win, const Decoration& d) {
   Box touched{0, 0, 0, 0};
   SubWin* w = Win(e, win);
   if (!w || !w->surface) return touched;
-  int32_t f = Var(e, kVarTextFlags);
+  int32_t f = TextVar(e, kVarTextFlags);
   if (f & 4) {
-    Cls(e, 0, Var(e, kVarBackColour), ColourForm::kIndex, {win, {d.fill.x, d.fill.y, d.fill.w, d.fill.h}},
+    Cls(e, 0, TextVar(e, kVarBackColour), ColourForm::kIndex, {win, {d.fill.x, d.fill.y, d.fill.w, d.fill.h}},
         Refresh::kNo);
     Grow(touched, d.fill);
   }
   TextState& t = e.text;
-  StampColour shadow = ColourOf(e, Var(e, kVarShadowColour));
-  StampColour ink = ColourOf(e, Var(e, kVarTextColour));
+  StampColour shadow = ColourOf(e, TextVar(e, kVarShadowColour));
+  StampColour ink = ColourOf(e, TextVar(e, kVarTextColour));
   for (int i = 0; i < d.shadows; ++i) {
     const Box& b = d.shadow[i];
     StampGlyph(*w->surface, t.glyph_bitmap, shadow, b.x, b.y, b.w, b.h, t.font.double_size, t.smooth_levels);
@@ -124,14 +119,14 @@ int32_t DrawChar(Engine& e, int32_t win, const char* p, int32_t x, int32_t y, bo
   int32_t len = CharBytes(p);
   if (len == 0) return 0;
   const bool vertical = e.text.vertical;
-  int32_t sx = Var(e, kVarCharSpacing), sy = Var(e, kVarLineSpacing);
+  int32_t sx = TextVar(e, kVarCharSpacing), sy = TextVar(e, kVarLineSpacing);
   Extent probe = CharExtent(e, p);
   ClearCellSource(e, probe.w + sx, probe.h + sy);
   Extent g = RenderGlyph(e, p, len, 0, false);
   int32_t W = g.w + sx, H = g.h + sy;
   int32_t X = vertical ? x - (sx >> 1) - g.w : x + (sx >> 1);
   int32_t Y = y + (sy >> 1);
-  int32_t f = Var(e, kVarTextFlags), style = f & 3;
+  int32_t f = TextVar(e, kVarTextFlags), style = f & 3;
   bool inside = (f & 8) != 0;
   Decoration d = Decorate(style, inside, X, Y, W, H, false);
   if (vertical) {
@@ -149,8 +144,8 @@ int32_t DrawChar(Engine& e, int32_t win, const char* p, int32_t x, int32_t y, bo
 
 void DrawOptionText(Engine& e, int32_t win, const char* text, int32_t x, int32_t y) {
   const bool vertical = e.text.vertical;
-  int32_t sx = Var(e, kVarCharSpacing), sy = Var(e, kVarLineSpacing);
-  int32_t f = Var(e, kVarTextFlags), style = f & 3;
+  int32_t sx = TextVar(e, kVarCharSpacing), sy = TextVar(e, kVarLineSpacing);
+  int32_t f = TextVar(e, kVarTextFlags), style = f & 3;
   bool inside = (f & 8) != 0;
   int32_t extra = vertical ? sy : sx;
   if (!inside) extra += style == 3 ? 2 : style ? 1 : 0;

@@ -52,12 +52,12 @@ int32_t StripCell(uint16_t code) {
 
 int32_t Half(int32_t v, bool double_size) { return double_size ? v / 2 : v; }
 
-int32_t Var(Engine& e, int32_t n) {
+}  // namespace
+
+int32_t TextVar(const Engine& e, int32_t n) {
   const auto& tab = e.script.vars.table;
   return n >= 0 && static_cast<size_t>(n) < tab.size() ? tab[static_cast<size_t>(n)] : 0;
 }
-
-}  // namespace
 
 bool OpenTextFont(Engine& e, std::string* error) {
   GlyphCache& c = e.text.glyph_cache;
@@ -155,9 +155,9 @@ CharCell MeasureChar(Engine& e, const char* p) {
   CharCell c;
   c.len = CharBytes(p);
   Extent x = CharExtent(e, p);
-  c.w = x.w + Var(e, kVarCharSpacing);
-  c.h = x.h + Var(e, kVarLineSpacing);
-  int32_t f = Var(e, kVarTextFlags);
+  c.w = x.w + TextVar(e, kVarCharSpacing);
+  c.h = x.h + TextVar(e, kVarLineSpacing);
+  int32_t f = TextVar(e, kVarTextFlags);
   if (!(f & 8)) {
     int32_t s = f & 3;
     c.w += s == 3 ? 2 : s ? 1 : 0;
@@ -174,7 +174,7 @@ Extent MeasureString(Engine& e, const char* s) {
     widest = std::max(widest, x.w);
     ++n;
   }
-  int32_t f = Var(e, kVarTextFlags), style = f & 3;
+  int32_t f = TextVar(e, kVarTextFlags), style = f & 3;
   bool grow = !(f & 8);
   Extent r;
   if (!e.text.vertical) {
@@ -182,15 +182,15 @@ Extent MeasureString(Engine& e, const char* s) {
     // advances at the render size, halved once.
     int32_t render_w = 0;
     for (const char* p = s; *p; p += CharBytes(p)) render_w += GlyphOf(e, CodeAt(p, CharBytes(p))).advance;
-    r.w = Half(render_w, e.text.font.double_size) + n * Var(e, kVarCharSpacing);
-    r.h = Half(RenderSize(e.text.font), e.text.font.double_size) + Var(e, kVarLineSpacing);
+    r.w = Half(render_w, e.text.font.double_size) + n * TextVar(e, kVarCharSpacing);
+    r.h = Half(RenderSize(e.text.font), e.text.font.double_size) + TextVar(e, kVarLineSpacing);
     if (grow) {
       r.w += style == 3 ? 2 * n : style ? n : 0;
       r.h += style >= 2 ? 1 : 0;
     }
   } else {
-    r.w = widest + Var(e, kVarCharSpacing);
-    r.h = sum_h + n * Var(e, kVarLineSpacing);
+    r.w = widest + TextVar(e, kVarCharSpacing);
+    r.h = sum_h + n * TextVar(e, kVarLineSpacing);
     if (grow) {
       r.h += style ? n : 0;
       r.w += style == 3 ? 2 : style == 2 ? 1 : 0;

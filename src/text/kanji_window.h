@@ -18,6 +18,10 @@ struct CharCell {
   int32_t len = 0;  // bytes: 1 or 2, 0 at the end of the text
 };
 
+// A text setting (or any variable) read without faulting: 0 outside the
+// table.
+int32_t TextVar(const Engine& e, int32_t n);
+
 // Opens the faces of the player's configuration; false with the reason.
 bool OpenTextFont(Engine& e, std::string* error);
 // (Re)creates GlyphBitmap: width rounded up to 32. False when the size

@@ -89,7 +89,11 @@ LayoutResult LayoutStep(Engine& e, int32_t win, bool refresh) {
   for (;;) {
     const char* p = buf + m.cursor;
     char c = *p;
-    if (c == 0 || !r) return kLayoutDrawn;
+    if (!r) {  // no such window: the message ends
+      while (buf[m.cursor]) ++m.cursor;
+      return kLayoutDrawn;
+    }
+    if (c == 0) return kLayoutDrawn;
     auto step_to = [&](const char* q) { m.cursor = static_cast<size_t>(q - buf); };
     if (c == '-' || c == '/') {
       if (vertical) {

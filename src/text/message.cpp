@@ -1,16 +1,19 @@
 #include "text/message.h"
 
+#include <algorithm>
+
 #include "platform/host.h"
 #include "runtime/engine.h"
 #include "runtime/engine_step.h"
 #include "runtime/mode_stack.h"
 #include "script/expand.h"
+#include "text/kanji_window.h"
 #include "text/layout.h"
 #include "text/wait_mark.h"
 
 namespace {
 
-int32_t Speed(const Engine& e) { return e.script.vars.table[kVarTextSpeed]; }
+int32_t Speed(const Engine& e) { return TextVar(e, kVarTextSpeed); }
 
 void SetPacing(Engine& e) {
   MessageState& m = e.text.message;
@@ -107,7 +110,6 @@ MessageResult MessageStep(Engine& e, bool refresh) {
 }
 
 void PutMessage(Engine& e, int32_t win, const char* text) {
-  MessageState& m = e.text.message;
   StartMessage(e, win, text);
   // Every step draws a character or reads a control, so the text ends.
   for (size_t guard = 0; guard <= kMessageBufferSize; ++guard) {
@@ -115,7 +117,6 @@ void PutMessage(Engine& e, int32_t win, const char* text) {
     if (r == kLayoutKeyWait || r == kLayoutPageFull || AtEnd(e)) break;
   }
   RestoreTextOverrides(e);
-  (void)m;
 }
 
 Flow FinishMesCommand(Engine& e, MessageResult r) {
