@@ -27,13 +27,17 @@ bool ReadExprs(Engine& e, int32_t* v, int n) {
 
 // A window's text-area field set from (window, value).
 template <int32_t SubWinFields::*Field>
-Flow CmdSetAreaField(Engine& e) {
+Flow SetAreaField(Engine& e) {
   StepHeader(e);
   int32_t v[2];
   if (!ReadExprs(e, v, 2)) return Flow::kStop;
   if (SubWin* w = Win(e, v[0])) w->*Field = v[1];
   return Flow::kNext;
 }
+
+Flow CmdSetWrapMargin(Engine& e) { return SetAreaField<&SubWinFields::wrap_margin>(e); }
+Flow CmdSetBackMode(Engine& e) { return SetAreaField<&SubWinFields::back_mode>(e); }
+Flow CmdSetBackColor(Engine& e) { return SetAreaField<&SubWinFields::back_color>(e); }
 
 Flow CmdMes(Engine& e) {
   StepHeader(e);
@@ -245,11 +249,11 @@ Flow CmdMesLib(Engine& e) {
 
 const CommandBinding kTextRows[] = {
     {"mes", CmdMes},
-    {"set_wrap_margin", CmdSetAreaField<&SubWinFields::wrap_margin>},
+    {"set_wrap_margin", CmdSetWrapMargin},
     {"set_tab_pitch", CmdSetTabPitch},
     {"set_indent_char", CmdSetIndentChar},
-    {"set_back_mode", CmdSetAreaField<&SubWinFields::back_mode>},
-    {"set_back_color", CmdSetAreaField<&SubWinFields::back_color>},
+    {"set_back_mode", CmdSetBackMode},
+    {"set_back_color", CmdSetBackColor},
     {"set_back_source", CmdSetBackSource},
     {"text_to_line_start", CmdTextToLineStart},
     {"clear_text_to_line_start", CmdClearTextToLineStart},
