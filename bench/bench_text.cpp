@@ -8,13 +8,13 @@
 
 #include "graphics/blit.h"
 #include "graphics/palette.h"
-#include "graphics/text_area.h"
 #include "graphics/window_table.h"
 #include "platform/headless/headless_host.h"
 #include "runtime/engine.h"
 #include "text/glyph_cache.h"
 #include "text/kanji_window.h"
 #include "text/message.h"
+#include "text/text_area.h"
 #include "text/text_window.h"
 
 namespace {
