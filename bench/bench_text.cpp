@@ -25,7 +25,7 @@ struct TextBench {
   Engine& e = *owned;
   std::string page;
   TextBench() {
-    e.host = &host;
+    e.host = host.Services();
     e.log.stderr_level = LogLevel::kOff;
     e.script.vars.table.assign(2000, 0);
     InitWindowTable(e);

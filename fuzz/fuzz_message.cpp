@@ -58,7 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   HeadlessHost host;
   auto owned = std::make_unique<Engine>();
   Engine& e = *owned;
-  e.host = &host;
+  e.host = host.Services();
   e.log.stderr_level = LogLevel::kOff;
   auto& vars = e.script.vars.table;
   vars.assign(2100, 0);

@@ -50,7 +50,7 @@ Flow MessageMode(Engine& e) {
       StartWaitMark(e);
       break;
     case kMessageTimeWait:
-      e.runtime.wait_deadline += e.host->TimeMs();
+      e.runtime.wait_deadline += e.host.events->TimeMs();
       if (!PushMode(e, RunModeId::kTimedWait)) return Flow::kStop;
       break;
     default:
@@ -130,7 +130,7 @@ Flow FinishMesCommand(Engine& e, MessageResult r) {
       StartWaitMark(e);
       return Flow::kYield;
     case kMessageTimeWait:
-      e.runtime.wait_deadline += e.host->TimeMs();
+      e.runtime.wait_deadline += e.host.events->TimeMs();
       if (!PushModeKeep(e, RunModeId::kMessage) || !PushMode(e, RunModeId::kTimedWait)) return Flow::kStop;
       return Flow::kYield;
   }

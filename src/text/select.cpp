@@ -108,7 +108,7 @@ void PrepareState(Engine& e, int s, int32_t mode, int32_t dst, int32_t x, int32_
 
 void PointerIn(Engine& e, int32_t win, int32_t* x, int32_t* y) {
   int px = 0, py = 0;
-  e.host->PointerPos(&px, &py);
+  e.host.events->PointerPos(&px, &py);
   if (win != kMainWindow) {
     if (SubWin* r = Win(e, win)) {
       px -= r->layer.x;
@@ -148,7 +148,7 @@ void WarpToCurrent(Engine& e) {
     }
   }
   if (tx < INT32_MIN || tx > INT32_MAX || ty < INT32_MIN || ty > INT32_MAX) return;
-  e.host->SetPointerPos(static_cast<int>(tx), static_cast<int>(ty));
+  e.host.events->SetPointerPos(static_cast<int>(tx), static_cast<int>(ty));
 }
 
 }  // namespace

@@ -148,7 +148,7 @@ Flow CmdSelect(Engine& e) {
   if (!PushMode(e, RunModeId::kSelection)) return Flow::kStop;
   // A press that is already down is reported as the main window reports a
   // press under click-on-press: down and up at once.
-  if (e.runtime.click_on_press && e.host->KeyIsDown(e.runtime.window.primary_button)) {
+  if (e.runtime.click_on_press && e.host.events->KeyIsDown(e.runtime.window.primary_button)) {
     int32_t x = 0, y = 0;
     PointerIn(e, kMainWindow, &x, &y);
     PrimaryDown(e, kMainWindow, x, y);

@@ -131,7 +131,7 @@ void SelectKeyReaction(Engine& e, int32_t vk, int32_t up) {
       if (!EndWithKey(e, vk)) EndWithKey(e, kVkEscape);
       return;
     case kVkTab:
-      TabMove(e, e.host->KeyIsDown(kVkShift));
+      TabMove(e, e.host.events->KeyIsDown(kVkShift));
       return;
     default:
       EndWithKey(e, vk);
