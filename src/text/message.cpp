@@ -4,7 +4,6 @@
 
 #include "platform/host.h"
 #include "runtime/engine.h"
-#include "runtime/engine_step.h"
 #include "runtime/mode_stack.h"
 #include "script/expand.h"
 #include "text/kanji_window.h"

@@ -3,7 +3,6 @@
 #include "platform/host.h"
 #include "platform/vk.h"
 #include "runtime/engine.h"
-#include "runtime/engine_step.h"
 #include "runtime/mode_stack.h"
 #include "text/select.h"
 
