@@ -36,8 +36,8 @@ struct PlayerOptions {
   bool headless = false;
   int64_t ticks = -1;  // -1: no limit
   std::string input_file, screenshot, dump_vars, log_file, save_dir;
-  std::string audio_out;  // the run's mixed sound as a WAVE file
-  std::string soundfont;  // the General MIDI SoundFont
+  std::string audio_out;   // the run's mixed sound as a WAVE file
+  std::string soundfont;   // the General MIDI SoundFont
   std::string plugin_dir;  // native picture plug-ins besides the game folder's
   std::vector<int> answers;
   bool trace = false;
