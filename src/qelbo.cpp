@@ -23,9 +23,11 @@ int main(int argc, char** argv) {
     std::printf("qelbo %s\n", QELBO_VERSION);
     return 0;
   }
+  opt.notes = true;
   if (opt.game.empty()) {
     opt.game = FindDemoDir(argv[0]);
-    if (opt.game.empty()) {
+    opt.notes = true;
+  if (opt.game.empty()) {
       std::fprintf(stderr,
                    "qelbo: the bundled demo is missing (looked for demo/ beside the binary, in its parent "
                    "and in share/qelbo/); name a game directory instead\n");

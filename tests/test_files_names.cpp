@@ -106,12 +106,12 @@ TEST(FilesNames, AFailedWriteOrCommitKeepsTheOldFile) {
 }
 
 TEST(FilesNames, GameIdIsStableAndSafe) {
-  std::string a = GameId("\x83\x82\x83\x8b", "Molpe Deluxe/..");
-  EXPECT_EQ(a, GameId("\x83\x82\x83\x8b", "Molpe Deluxe/.."));
-  EXPECT_NE(a, GameId("other", "Molpe Deluxe/.."));
-  EXPECT_EQ(a.rfind("molpe-deluxe-", 0), 0u) << a;
+  std::string a = GameId("/games/Molpe Deluxe", "MOLPE");
+  EXPECT_EQ(a, GameId("/games/Molpe Deluxe/", "molpe"));
+  EXPECT_NE(a, GameId("/other/Molpe Deluxe", "MOLPE"));
+  EXPECT_EQ(a.rfind("molpe-deluxe-molpe-", 0), 0u) << a;
   EXPECT_EQ(a.find('/'), std::string::npos);
-  EXPECT_EQ(GameId("", "").rfind("game-", 0), 0u);
+  EXPECT_EQ(GameId("/", "").rfind("game-", 0), 0u);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "formats/wav.h"
 #include "platform/civil_time.h"
 #include "platform/dated_wall_clock.h"
+#include "platform/files/file_system.h"
 #include "platform/headless/headless_host.h"
 #include "platform/logger.h"
 #include "platform/png_writer.h"
@@ -167,6 +168,9 @@ const char* PlayerUsage() {
          "  --soundfont FILE    the General MIDI SoundFont for MIDI music\n"
          "  --trace             log every executed instruction, disassembled\n"
          "  --save-dir DIR      where the game's saves and written files go (and F12 screenshots)\n"
+         "  --game-id ID        the name of the game's save directory under $XDG_DATA_HOME/qelbo\n"
+         "                      (default: from the game's real directory and executable)\n"
+         "  --print-save-dir    print the game's save directory and end\n"
          "  --plugin-dir DIR    a folder of native picture plug-ins (NAME.spi.so, docs/plugins.md)\n"
          "  --scale MODE        integer, fit (default) or stretch: how the picture fills a\n"
          "                      window of another size; Alt+Enter toggles full screen\n"
@@ -226,6 +230,14 @@ bool ParsePlayerArgs(int argc, const char* const* argv, PlayerOptions* out, std:
       if (!value(&out->log_file)) return false;
     } else if (a == "--save-dir") {
       if (!value(&out->save_dir)) return false;
+    } else if (a == "--game-id") {
+      if (!value(&out->game_id)) return false;
+      if (!ValidGameId(out->game_id)) {
+        *error = "--game-id takes letters, digits, '-', '_' and '.' (at most 100), not " + out->game_id;
+        return false;
+      }
+    } else if (a == "--print-save-dir") {
+      out->print_save_dir = true;
     } else if (a == "--plugin-dir") {
       if (!value(&out->plugin_dir)) return false;
     } else if (a == "--scale") {
@@ -428,8 +440,13 @@ int RunPlayer(const PlayerOptions& opt, HostFactory window_host) {
     return kExitNoStart;
   }
   e.storage.game_dir = e.runtime.game.dir;
-  // Empty: start-up picks the per-game directory once the caption is known.
-  e.storage.save_dir = opt.save_dir;
+  if (!opt.game_id.empty()) e.runtime.game.id = opt.game_id;
+  e.storage.save_dir = GameSaveDir(e.runtime.game, opt.save_dir);
+  if (opt.print_save_dir) {
+    std::printf("%s\n", e.storage.save_dir.c_str());
+    return kExitEnded;
+  }
+  if (opt.notes) std::fprintf(stderr, "qelbo: game id %s, saves in %s\n", e.runtime.game.id.c_str(), e.storage.save_dir.c_str());
   e.storage.plugin_dir = opt.plugin_dir;
   e.text.font_config = opt.fonts;
   e.media.soundfont = opt.soundfont;

@@ -21,6 +21,7 @@ struct GameLocation {
   std::string cfg_path;   // the .cfg file beside it, empty when there is none
   std::string base_name;  // ExeBaseName (CP932): the file name up to its first '.'
   std::string source;     // "cfg", "exe" or "builtin": where the settings came from
+  std::string id;         // the game id: its writable directory's name (GameId, or --game-id)
 };
 
 // One entry of a wheel list: a message to post; message 0 is an empty entry.

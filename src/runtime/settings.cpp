@@ -2,14 +2,18 @@
 
 #include <dirent.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
 #include "graphics/graphics_state.h"
+#include "platform/files/file_system.h"
 #include "platform/text_codec.h"
 #include "runtime/pe_strings.h"
 #include "runtime/runtime_state.h"
@@ -241,6 +245,14 @@ bool LocateGame(const std::string& arg, const std::string& exe, GameLocation* ou
   out->exe_path = exe_path;
   out->cfg_path = cfg_path;
   out->base_name = !exe_path.empty() ? BaseNameOf(exe_path) : !cfg_path.empty() ? BaseNameOf(cfg_path) : "MOLPE";
+  // The id from where the game really is, so ".", a relative or an absolute
+  // path, the executable and the .cfg all name one game.
+  char real[PATH_MAX];
+  std::string canonical = ::realpath(dir.c_str(), real) ? std::string(real) : dir;
+  const std::string& named = !exe_path.empty() ? exe_path : cfg_path;
+  std::string stem = named.substr(named.rfind('/') + 1);
+  stem = stem.substr(0, stem.find('.'));
+  out->id = GameId(canonical, stem);
   return true;
 }
 

@@ -178,15 +178,10 @@ bool DataDirectories(Engine& e) {
   const GameSettings& st = e.runtime.settings;
   // Everything the game writes goes to its own directory, never into the
   // game directory, which may be read-only or a disc image.
-  std::string save = e.storage.save_dir;
-  if (save.empty()) {
-    std::string name = e.runtime.game.dir;
-    while (name.size() > 1 && name.back() == '/') name.pop_back();
-    name.erase(0, name.rfind('/') + 1);
-    save = DefaultSaveDir(GameId(st.caption, name));
-  }
+  std::string save = GameSaveDir(e.runtime.game, e.storage.save_dir);
   InitStorageRoots(e, e.runtime.game.dir, save, CdromPromptTexts{st.cdrom_caption, st.cdrom_label, st.cdrom_key});
-  LogWrite(e.log, LogLevel::kInfo, "start-up: game files written to %s", e.storage.save_dir.c_str());
+  LogWrite(e.log, LogLevel::kInfo, "start-up: game id %s, game files written to %s", e.runtime.game.id.c_str(),
+           e.storage.save_dir.c_str());
   // Writes killed before their rename leave temporaries that nothing else
   // would ever remove.
   if (int stale = Files(e).RemoveStaleTemporaries(e.storage.save_dir); stale > 0)
@@ -306,6 +301,11 @@ void InstallEngineHooks(Engine& e) {
   h.select_key = [](Engine& en, int32_t vk, bool up) { SelectKeyReaction(en, vk, up ? 1 : 0); };
   h.select_has_key = SelectHasKey;
   h.select_mouse = SelectMouseReaction;
+}
+
+std::string GameSaveDir(const GameLocation& game, const std::string& chosen) {
+  if (!chosen.empty()) return chosen;
+  return DefaultSaveDir(game.id.empty() ? "game" : game.id);
 }
 
 void EngineReset(Engine& e) {

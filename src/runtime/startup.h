@@ -1,9 +1,12 @@
 // Start-up in two stages around the main window, and the engine reset.
 #pragma once
 
+#include <string>
+
 #include "platform/host.h"
 
 struct Engine;
+struct GameLocation;
 
 // Settings, tables that need no window, the engine reset. False on a
 // failure, whose reason is logged.
@@ -15,6 +18,10 @@ struct Engine;
 void InstallEngineHooks(Engine& e);
 // The state every script run starts from (also after loading a save game).
 void EngineReset(Engine& e);
+
+// Where everything the game writes goes: `chosen` (--save-dir) when given,
+// else $XDG_DATA_HOME/qelbo/<game id>.
+std::string GameSaveDir(const GameLocation& game, const std::string& chosen);
 
 // The player's start: InitPre, the main window, InitNext, then the message
 // loop with `client` (which passes events on to MainWndProc). Returns the

@@ -505,33 +505,54 @@ bool DiskFileSystem::RenameHostFile(const std::string& from, const std::string& 
   return ok;
 }
 
-std::string GameId(std::string_view caption_cp932, std::string_view dir_name) {
+std::string GameId(std::string_view canonical_dir, std::string_view stem) {
+  // Readable part: the directory's own name and the stem, made safe.
+  while (canonical_dir.size() > 1 && canonical_dir.back() == '/') canonical_dir.remove_suffix(1);
+  std::string_view dir_name = canonical_dir;
+  if (size_t slash = dir_name.rfind('/'); slash != std::string_view::npos) dir_name.remove_prefix(slash + 1);
   std::string slug;
-  for (char c : dir_name) {
-    bool keep = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
-    if (keep) {
-      slug += (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
-    } else if (!slug.empty() && slug.back() != '-') {
-      slug += '-';
+  auto add = [&slug](std::string_view part) {
+    for (char c : part) {
+      bool keep = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
+      if (keep) {
+        slug += (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
+      } else if (!slug.empty() && slug.back() != '-') {
+        slug += '-';
+      }
+      if (slug.size() >= 40) break;
     }
-    if (slug.size() >= 40) break;
-  }
+    if (!slug.empty() && slug.back() != '-') slug += '-';
+  };
+  add(dir_name);
+  add(stem);
   while (!slug.empty() && slug.back() == '-') slug.pop_back();
   if (slug.empty()) slug = "game";
-  // FNV-1a over caption, a separator and the directory name.
+  // FNV-1a over the directory, a separator and the stem in ASCII lower case:
+  // names match without regard to case, so MOLPE.EXE and molpe.cfg are one game.
   uint32_t h = 2166136261u;
   auto mix = [&h](std::string_view s) {
     for (char c : s) {
+      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
       h ^= static_cast<uint8_t>(c);
       h *= 16777619u;
     }
   };
-  mix(caption_cp932);
+  mix(canonical_dir);
   mix(std::string_view("\0", 1));
-  mix(dir_name);
+  mix(stem);
   char hex[9];
   std::snprintf(hex, sizeof(hex), "%08x", h);
   return slug + '-' + hex;
+}
+
+bool ValidGameId(std::string_view id) {
+  if (id.empty() || id.size() > 100 || id == "." || id == "..") return false;
+  for (char c : id) {
+    bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_' ||
+              c == '.';
+    if (!ok) return false;
+  }
+  return true;
 }
 
 std::string DefaultSaveDir(const std::string& game_id) {

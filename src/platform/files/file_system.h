@@ -139,9 +139,15 @@ class DiskFileSystem {
   uint64_t temp_serial_ = 0;
 };
 
-// A stable, readable identifier of a game for its writable directory: the
-// directory name made safe, and a hash of the caption (CP932) and the name.
-std::string GameId(std::string_view caption_cp932, std::string_view dir_name);
+// A stable, readable identifier of a game for its writable directory, from
+// its canonical directory (the resolved real path) and the stem of its
+// executable or .cfg (the part before the first dot; empty when there is
+// neither): the names made safe, and a hash of both, the stem without regard
+// to ASCII case. However the game is named on a command line, it is one id.
+std::string GameId(std::string_view canonical_dir, std::string_view stem);
+// An id given by the player (--game-id): letters, digits, '-', '_' and '.',
+// 1-100 of them, not "." or "..", so that it stays one directory name.
+bool ValidGameId(std::string_view id);
 // The default writable directory: $XDG_DATA_HOME/qelbo/<id> (or
 // ~/.local/share/qelbo/<id>).
 std::string DefaultSaveDir(const std::string& game_id);
