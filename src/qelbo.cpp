@@ -27,7 +27,7 @@ int main(int argc, char** argv) {
   if (opt.game.empty()) {
     opt.game = FindDemoDir(argv[0]);
     opt.notes = true;
-  if (opt.game.empty()) {
+    if (opt.game.empty()) {
       std::fprintf(stderr,
                    "qelbo: the bundled demo is missing (looked for demo/ beside the binary, in its parent "
                    "and in share/qelbo/); name a game directory instead\n");

@@ -446,7 +446,8 @@ int RunPlayer(const PlayerOptions& opt, HostFactory window_host) {
     std::printf("%s\n", e.storage.save_dir.c_str());
     return kExitEnded;
   }
-  if (opt.notes) std::fprintf(stderr, "qelbo: game id %s, saves in %s\n", e.runtime.game.id.c_str(), e.storage.save_dir.c_str());
+  if (opt.notes)
+    std::fprintf(stderr, "qelbo: game id %s, saves in %s\n", e.runtime.game.id.c_str(), e.storage.save_dir.c_str());
   e.storage.plugin_dir = opt.plugin_dir;
   e.text.font_config = opt.fonts;
   e.media.soundfont = opt.soundfont;

@@ -36,12 +36,12 @@ struct PlayerOptions {
   bool headless = false;
   int64_t ticks = -1;  // -1: no limit
   std::string input_file, screenshot, dump_vars, log_file, save_dir;
-  std::string game_id;     // --game-id: the writable directory's name, for a game that moved
+  std::string game_id;          // --game-id: the writable directory's name, for a game that moved
   bool print_save_dir = false;  // print the save directory and end
   bool notes = false;           // one-line notes on stderr (the save directory); the binary sets it
-  std::string audio_out;   // the run's mixed sound as a WAVE file
-  std::string soundfont;   // the General MIDI SoundFont
-  std::string plugin_dir;  // native picture plug-ins besides the game folder's
+  std::string audio_out;        // the run's mixed sound as a WAVE file
+  std::string soundfont;        // the General MIDI SoundFont
+  std::string plugin_dir;       // native picture plug-ins besides the game folder's
   std::vector<int> answers;
   bool trace = false;
   FontConfig fonts;                   // --font0, --font1
