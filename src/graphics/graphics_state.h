@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "graphics/anime_state.h"
+#include "graphics/icon_state.h"
 #include "graphics/rect.h"
 #include "graphics/sprite_state.h"
 #include "platform/files/cp932_names.h"
@@ -179,4 +180,5 @@ struct GraphicsState {
   int32_t menu_bar_height = 0;  // MenuBarHeight
   SpriteState sprites;
   AnimeState anime;
+  IconState icons;  // the icon library's data block
 };

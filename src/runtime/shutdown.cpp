@@ -1,5 +1,6 @@
 #include "runtime/shutdown.h"
 
+#include "graphics/icon_lib.h"
 #include "graphics/window_table.h"
 #include "media/media_engine.h"
 #include "platform/host.h"
@@ -19,6 +20,7 @@ void Banks(Engine& e) {
   BankRelease(e.graphics.sprites.chips);
   BankRelease(e.graphics.sprites.sprites);
 }
+void Icons(Engine& e) { ReleaseIcons(e); }
 void Plugins(Engine& e) { FreePlugins(e); }
 void Wheel(Engine& e) { e.runtime.wheel_map_enabled = 0; }
 void Variables(Engine& e) { FreeVarTable(e.script.vars); }
@@ -34,6 +36,7 @@ void (*const kShutdownSteps[])(Engine&) = {
     Texts,            // the gosub text stack and every library
     Surfaces,         // every window's surface and the game palette
     Banks,            // the chip and sprite banks
+    Icons,            // IconData
     Plugins,          // the picture plug-ins
     Wheel,            // the wheel mapping off
     Variables,        // the VarTable

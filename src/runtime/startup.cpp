@@ -7,6 +7,7 @@
 
 #include "graphics/anime.h"
 #include "graphics/blit.h"
+#include "graphics/icon_lib.h"
 #include "graphics/palette.h"
 #include "graphics/window_frame.h"
 #include "graphics/window_table.h"
@@ -301,6 +302,11 @@ void InstallEngineHooks(Engine& e) {
   h.select_key = [](Engine& en, int32_t vk, bool up) { SelectKeyReaction(en, vk, up ? 1 : 0); };
   h.select_has_key = SelectHasKey;
   h.select_mouse = SelectMouseReaction;
+  // Calls between subsystems of one layer, set here so that neither side
+  // holds a global: the wait mark plays animation slots, selections draw
+  // and hit-test icon-library options by the icon library.
+  e.text.animation = {AnimeRestart, AnimeStop, AnimeStopAll};
+  e.text.select.icons = {IconOptionHit, DrawIconOption, IconOptionFirstRect};
 }
 
 std::string GameSaveDir(const GameLocation& game, const std::string& chosen) {

@@ -33,6 +33,7 @@ constexpr CommandGroup kGroups[] = {
     {"pictures", PictureCommandBindings},
     {"sprites", SpriteCommandBindings},
     {"animation", AnimeCommandBindings},
+    {"icon_lib", IconCommandBindings},
     {"grph_lib", GrphLibCommandBindings},
     {"media", MediaCommandBindings},
     {"text", TextCommandBindings},

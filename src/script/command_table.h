@@ -56,6 +56,7 @@ std::span<const CommandBinding> BlitCommandBindings();           // blit family
 std::span<const CommandBinding> PictureCommandBindings();        // picture loads
 std::span<const CommandBinding> SpriteCommandBindings();         // chips and sprites
 std::span<const CommandBinding> AnimeCommandBindings();          // animation slots
+std::span<const CommandBinding> IconCommandBindings();           // icon_lib and its sub-commands
 std::span<const CommandBinding> GrphLibCommandBindings();        // grph_lib and its sub-commands
 std::span<const CommandBinding> MediaCommandBindings();          // sound slots, MIDI, CD audio, the mixer library
 

@@ -222,6 +222,14 @@ void ResetInput(Engine& e) {
   ev.deferred_count = 0;
 }
 
+void SetWaitKey(Engine& e, int32_t vk, int32_t value) {
+  if (vk >= 0 && vk < 256) e.script.events.wait_key[vk] = value;
+}
+
+void ClearWaitKeys(Engine& e) {
+  for (int32_t& w : e.script.events.wait_key) w = 0;
+}
+
 void FlushInput(Engine& e) {
   // One of each kind, in one pass, as the boxes leave them: a press and a
   // release of each button, a key down and a key up, of the main window.

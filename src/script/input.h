@@ -21,6 +21,10 @@ void PageAdvance(Engine& e, int32_t code);
 // The input state a script run starts from: no wait keys, no key-event
 // filter, no last keys, no deferred event entries.
 void ResetInput(Engine& e);
+// WaitKeyTable entries: a key (0-255; 1, 2, 4 the buttons) set to a value,
+// 1 letting it end a key wait; keys outside the table do nothing.
+void SetWaitKey(Engine& e, int32_t vk, int32_t value);
+void ClearWaitKeys(Engine& e);
 // Drops at most one queued button and key message of each kind.
 void FlushInput(Engine& e);
 // Shift + D, F, P, R, W: the debug monitors. Returns whether the key was one.

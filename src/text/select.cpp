@@ -133,10 +133,19 @@ void WarpToCurrent(Engine& e) {
     tx = o.warp_x;
     ty = o.warp_y;
   } else {
-    int64_t left = o.x, top = o.y;
-    if (o.x == kSelectIconX) return;  // its rectangles belong to the icon library
-    tx = left + (o.width <= 120 ? o.width * 3 / 4 : o.width - 30) + sel.origin_x;
-    ty = top + (o.height <= 60 ? o.height / 2 : o.height - 30) + sel.origin_y;
+    int64_t left = o.x, top = o.y, width = o.width, height = o.height, ox = sel.origin_x, oy = sel.origin_y;
+    if (o.x == kSelectIconX) {
+      // Its first rectangle, already in window coordinates.
+      int32_t r[4];
+      if (!sel.icons.first_rect || !sel.icons.first_rect(e, sel.current, r)) return;
+      left = r[0];
+      top = r[1];
+      width = r[2];
+      height = r[3];
+      ox = oy = 0;
+    }
+    tx = left + (width <= 120 ? width * 3 / 4 : width - 30) + ox;
+    ty = top + (height <= 60 ? height / 2 : height - 30) + oy;
   }
   const GraphicsState& g = e.graphics;
   tx = tx * g.zoom_x.percent / 100;
@@ -177,6 +186,33 @@ bool AddSelectText(Engine& e, int32_t value, const char* text) {
     o.link_up = o.link_down = n;
   }
   return true;
+}
+
+const SelectOption* SelectOptionAt(const Engine& e, int32_t i) {
+  return i >= 0 && i < kSelectOptions ? &e.text.select.options[i] : nullptr;
+}
+
+bool SetSelectWarpTarget(Engine& e, int32_t i, int32_t x, int32_t y) {
+  if (i < 0 || i >= kSelectOptions) return false;
+  SelectOption& o = e.text.select.options[i];
+  o.warp_x = x;
+  o.warp_y = y;
+  return true;
+}
+
+const char* SelectOptionText(Engine& e, int32_t i, bool expand) {
+  const SelectOption* o = SelectOptionAt(e, i);
+  if (!o) return nullptr;
+  return expand ? Expanded(e, *o) : o->source.c_str();
+}
+
+void SetSelectKeyEntry(Engine& e, int32_t vk, bool enabled, int32_t value) {
+  if (vk < 0 || vk >= kSelectKeys) return;
+  e.text.select.keys[vk] = {enabled, enabled ? value : 0};
+}
+
+void ClearSelectKeys(Engine& e) {
+  for (SelectKeyEntry& k : e.text.select.keys) k = {};
 }
 
 bool SelectHit(Engine& e, int32_t i, int32_t px, int32_t py) {

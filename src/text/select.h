@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "text/select_state.h"
+
 struct Engine;
 
 enum SelectImage : int32_t { kImageNormal = 0, kImageHighlighted = 1, kImagePressed = 2 };
@@ -21,6 +23,16 @@ void MarkOption(Engine& e, int32_t i);
 void PointerIn(Engine& e, int32_t win, int32_t* x, int32_t* y);
 // Appends a text option (false when the table is full).
 bool AddSelectText(Engine& e, int32_t value, const char* text);
+
+// What the icon library reads and writes: option i's record (null outside
+// the table of 256), its pointer target, its text as the script gave it or
+// expanded (into WorkBuffer), and the key table (keys outside 0-255 do
+// nothing; a disabled entry holds 0).
+const SelectOption* SelectOptionAt(const Engine& e, int32_t i);
+bool SetSelectWarpTarget(Engine& e, int32_t i, int32_t x, int32_t y);
+const char* SelectOptionText(Engine& e, int32_t i, bool expand);
+void SetSelectKeyEntry(Engine& e, int32_t vk, bool enabled, int32_t value);
+void ClearSelectKeys(Engine& e);
 
 // The run-mode-7 handler and the input reactions.
 void RegisterSelectMode(Engine& e);

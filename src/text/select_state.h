@@ -41,6 +41,9 @@ struct Engine;
 struct SelectIconCalls {
   bool (*hit)(Engine&, int32_t option, int32_t x, int32_t y) = nullptr;
   void (*draw)(Engine&, int32_t option, int32_t image) = nullptr;  // image 0 normal, 1 highlighted, 2 pressed
+  // The first rectangle (left, top, width, height) of its list, where the
+  // pointer is warped to; false when the list is empty.
+  bool (*first_rect)(Engine&, int32_t option, int32_t rect[4]) = nullptr;
 };
 
 struct SelectState {
