@@ -20,10 +20,11 @@ namespace {
 constexpr int kSlices = 4;
 
 // Opcodes the structured form picks from: the block commands, jumps and
-// labels, end, a data opcode, an undefined one, and let / let_add.
+// labels, end, a data opcode, an undefined one, let / let_add, and the icon
+// library (its sub-command a raw byte operand).
 constexpr uint16_t kOpcodes[] = {0x001, 0x21a, 0x21d, 0x21e, 0x21f, 0x220,  0x221, 0x222, 0x224, 0x225,
                                  0x226, 0x228, 0x22a, 0x22b, 0x22d, 0x22e,  0x22f, 0x240, 0x242, 0x245,
-                                 0x246, 0x24e, 0x24f, 0x08e, 0x08f, 0x1000, 0x026, 0x200, 0x20c};
+                                 0x246, 0x24e, 0x24f, 0x08e, 0x08f, 0x1000, 0x026, 0x200, 0x20c, 0x0e0};
 
 struct Reader {
   const uint8_t* p;

@@ -1,5 +1,6 @@
 // Random sequences of chip and sprite captures and draws, bank allocations,
-// damaged bank bytes and animation slot programs run for many ticks, on a
+// damaged bank bytes, animation slot programs run for many ticks and icon
+// programs and hit lists run from a random icon data block, on a
 // fresh engine with windows of both depths. Nothing may crash, hang or
 // touch memory outside a surface or a bank.
 #include <cstddef>
@@ -8,6 +9,7 @@
 
 #include "graphics/anime.h"
 #include "graphics/blit.h"
+#include "graphics/icon_lib.h"
 #include "graphics/palette.h"
 #include "graphics/sprites.h"
 #include "graphics/window_table.h"
@@ -127,7 +129,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ResetAnime(e);
   e.script.general.anime_enabled = 1;
   for (int op = 0; op < 200 && in.n; ++op) {
-    switch (in.Byte() % 9) {
+    switch (in.Byte() % 10) {
       case 0: {
         int32_t s = in.Byte() % 8 == 0 ? in.Coord() : in.Byte() * 32;
         if (s > (1 << 20)) s = 1 << 20;
@@ -164,11 +166,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         e.graphics.anime.slots_run = static_cast<int8_t>(in.Byte()) % 34;
         break;
       }
-      default:
+      case 8:
         for (int k = in.Byte() % 40; k > 0; --k) AnimeTick(e);
         break;
+      default: {
+        IconState& ic = e.graphics.icons;
+        if (in.Byte() % 4 == 0) static_cast<void>(IconAlloc(e, in.Byte() % 8 == 0 ? in.Byte() % 7 : in.Byte() * 8));
+        for (int64_t k = in.Byte() % 40, at = in.Byte(); k > 0 && at < IconWords(ic); --k) ic.data[at++] = in.RecordWord();
+        static_cast<void>(RunIconProgram(e, in.Byte() % 8 == 0 ? in.Coord() : in.Byte()));
+        static_cast<void>(IconListHit(ic, in.Byte() % 8 == 0 ? in.Coord() : in.Byte(), in.Coord(), in.Coord()));
+        break;
+      }
     }
   }
+  ReleaseIcons(e);
   ReleaseWindows(e);
   return 0;
 }
