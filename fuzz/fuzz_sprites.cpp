@@ -172,7 +172,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       default: {
         IconState& ic = e.graphics.icons;
         if (in.Byte() % 4 == 0) static_cast<void>(IconAlloc(e, in.Byte() % 8 == 0 ? in.Byte() % 7 : in.Byte() * 8));
-        for (int64_t k = in.Byte() % 40, at = in.Byte(); k > 0 && at < IconWords(ic); --k) ic.data[at++] = in.RecordWord();
+        for (int64_t k = in.Byte() % 40, at = in.Byte(); k > 0 && at < IconWords(ic); --k)
+          ic.data[at++] = in.RecordWord();
         static_cast<void>(RunIconProgram(e, in.Byte() % 8 == 0 ? in.Coord() : in.Byte()));
         static_cast<void>(IconListHit(ic, in.Byte() % 8 == 0 ? in.Coord() : in.Byte(), in.Coord(), in.Coord()));
         break;

@@ -13,7 +13,9 @@
 namespace {
 
 // A fill of a 10 x 10 square of window 1 at (x, 100) in colour c, no refresh.
-std::string Fill(int x, int c) { return "-10, 0, " + std::to_string(c) + ", 1, " + std::to_string(x) + ", 100, 10, 10"; }
+std::string Fill(int x, int c) {
+  return "-10, 0, " + std::to_string(c) + ", 1, " + std::to_string(x) + ", 100, 10, 10";
+}
 
 // Two icon-library options: A (value 7) drawn at x 100, hit in (100, 100,
 // 10, 10) and (150, 100, 5, 5); B (value 8) drawn at x 200, hit in (200,

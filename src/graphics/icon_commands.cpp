@@ -180,22 +180,14 @@ Flow CmdSetWaitKey(Engine& e) {
 }
 
 const CommandBinding kIconLibRows[] = {
-    {"_set_select_warp", CmdSetSelectWarp},
-    {"_icon_alloc", CmdIconAlloc},
-    {"_set_icon_data", CmdSetIconData},
-    {"_append_icon_data", CmdAppendIconData},
-    {"_get_select_count", CmdGetSelectCount},
-    {"_get_select_current", CmdGetSelectCurrent},
-    {"_get_select_text", CmdGetSelectText<true>},
-    {"_get_select_text_raw", CmdGetSelectText<false>},
-    {"_add_select_text", CmdAddSelectText<true>},
-    {"_add_select_text_raw", CmdAddSelectText<false>},
-    {"_clear_select_keys", CmdClearSelectKeys},
-    {"_get_select_rect", CmdGetSelectRect},
-    {"_set_select_key", CmdSetSelectKey},
-    {"_reset_select_key", CmdResetSelectKey},
-    {"_clear_wait_keys", CmdClearWaitKeys},
-    {"_set_wait_key", CmdSetWaitKey},
+    {"_set_select_warp", CmdSetSelectWarp},       {"_icon_alloc", CmdIconAlloc},
+    {"_set_icon_data", CmdSetIconData},           {"_append_icon_data", CmdAppendIconData},
+    {"_get_select_count", CmdGetSelectCount},     {"_get_select_current", CmdGetSelectCurrent},
+    {"_get_select_text", CmdGetSelectText<true>}, {"_get_select_text_raw", CmdGetSelectText<false>},
+    {"_add_select_text", CmdAddSelectText<true>}, {"_add_select_text_raw", CmdAddSelectText<false>},
+    {"_clear_select_keys", CmdClearSelectKeys},   {"_get_select_rect", CmdGetSelectRect},
+    {"_set_select_key", CmdSetSelectKey},         {"_reset_select_key", CmdResetSelectKey},
+    {"_clear_wait_keys", CmdClearWaitKeys},       {"_set_wait_key", CmdSetWaitKey},
 };
 
 // The handler of an icon lib sub-command, by its row's name.
