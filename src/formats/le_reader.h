@@ -2,9 +2,12 @@
 // never read outside their span, and a cursor that reads fields in order.
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <span>
+#include <type_traits>
 
 using ByteSpan = std::span<const uint8_t>;
 
@@ -30,8 +33,25 @@ template <size_t N>
 constexpr std::span<const uint8_t, N> LeBytes(ByteSpan b, size_t at) {
   return b.subspan(at).template first<N>();
 }
-constexpr uint16_t Le16(std::span<const uint8_t, 2> b) { return static_cast<uint16_t>(b[0] | b[1] << 8); }
+// One load on a little-endian machine, where the bytes are the number.
+constexpr uint16_t Le16(std::span<const uint8_t, 2> b) {
+  if constexpr (std::endian::native == std::endian::little) {
+    if (!std::is_constant_evaluated()) {
+      uint16_t v;
+      std::memcpy(&v, b.data(), 2);
+      return v;
+    }
+  }
+  return static_cast<uint16_t>(b[0] | b[1] << 8);
+}
 constexpr uint32_t Le32(std::span<const uint8_t, 4> b) {
+  if constexpr (std::endian::native == std::endian::little) {
+    if (!std::is_constant_evaluated()) {
+      uint32_t v;
+      std::memcpy(&v, b.data(), 4);
+      return v;
+    }
+  }
   return uint32_t{b[0]} | uint32_t{b[1]} << 8 | uint32_t{b[2]} << 16 | uint32_t{b[3]} << 24;
 }
 

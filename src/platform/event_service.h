@@ -24,6 +24,14 @@ class EventService {
   // charges the cost of one instruction here, so a slice that never yields
   // still ends.
   virtual uint32_t InstructionClock() = 0;
+  // A virtual clock the executor advances itself, by what InstructionClock
+  // would charge, without a call per instruction. Null: call
+  // InstructionClock.
+  struct CountedClock {
+    uint64_t* ns = nullptr;
+    const uint64_t* cost_ns = nullptr;
+  };
+  virtual CountedClock Counted() { return {}; }
 
   // Timers deliver kTimer events with the timer's id; a late timer delivers
   // one event, never a burst. A killed timer delivers nothing more, not even

@@ -7,12 +7,14 @@
 #include <vector>
 
 #include "formats/le_reader.h"
+#include "script/scan_memo.h"
 
 // One loaded script text. Texts are shared-owned: the gosub text stack, the
 // library table and registered events may hold the same text.
 struct ScriptText {
   std::vector<uint8_t> bytes;
   std::string name;  // the name it was loaded under (CP932), for traces and errors
+  ScanMemo scans;    // where its block scans ended
 };
 using TextRef = std::shared_ptr<ScriptText>;
 

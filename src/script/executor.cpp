@@ -10,6 +10,7 @@ namespace {
 
 constexpr uint32_t kSliceMs = 8;
 constexpr uint16_t kFirstDataOpcode = 0x1000;
+constexpr uint32_t kInstructionsPerClockRead = 16;
 
 }  // namespace
 
@@ -23,6 +24,8 @@ Flow RunSlice(Engine& e) {
   EventService& clock = *e.host.events;
   const CommandTable& table = e.script.commands;
   x.slice_deadline = clock.TimeMs() + kSliceMs;
+  const EventService::CountedClock counted = clock.Counted();
+  uint32_t unread = 0;
   for (;;) {
     const uint32_t pc = x.pc;
     x.fault = false;
@@ -57,6 +60,14 @@ Flow RunSlice(Engine& e) {
       if (result == Flow::kYield) return Flow::kNext;
     }
     // A slice that spans the wrap of the 32-bit clock still ends after 8 ms.
-    if (ClockReached(clock.InstructionClock(), x.slice_deadline)) return Flow::kNext;
+    if (counted.ns) {
+      *counted.ns += *counted.cost_ns;
+      if (ClockReached(static_cast<uint32_t>(*counted.ns / 1000000u), x.slice_deadline)) return Flow::kNext;
+    } else if (++unread == kInstructionsPerClockRead) {
+      // A real clock is read every few instructions: the slice ends at most
+      // microseconds late.
+      unread = 0;
+      if (ClockReached(clock.InstructionClock(), x.slice_deadline)) return Flow::kNext;
+    }
   }
 }

@@ -59,11 +59,98 @@ ExprResult Fail(Engine& e, uint32_t end, const char* text) {
   }
 }
 
+constexpr int kPlainDepth = 32;
+
+// Nearly every expression is constants, variables and arithmetic. Those run
+// here on a local stack that keeps no references: only the last item pushed
+// can be the result's reference. Anything else, and anything that would
+// fault, returns false before a side effect, and the full machine starts the
+// expression over, so faults come in its order.
+[[gnu::noinline]] bool EvaluatePlain(const uint8_t* base, uint32_t pos, uint32_t end, const int32_t* table,
+                                     uint32_t count, ExprResult* out, uint32_t* after) {
+  int32_t stack[kPlainDepth];
+  int n = 0;
+  int32_t ref = -1;
+  const ByteSpan text(base, end);
+  while (pos < end) {
+    switch (base[pos++]) {
+      case kExprEnd:
+        *out = n ? ExprResult{stack[n - 1], ref} : ExprResult{0, -1};
+        *after = pos;
+        return true;
+      case kExprConst:
+        if (end - pos < 4 || n == kPlainDepth) return false;
+        stack[n++] = static_cast<int32_t>(Le32(LeBytes<4>(text, pos)));
+        pos += 4;
+        ref = -1;
+        break;
+      case kExprVar: {
+        if (end - pos < 4 || n == kPlainDepth) return false;
+        const uint32_t w = Le32(LeBytes<4>(text, pos));
+        if (w >= count) return false;
+        pos += 4;
+        stack[n++] = table[w];
+        ref = static_cast<int32_t>(w);
+        break;
+      }
+      case kExprNoRef:
+        if (n < 1) return false;
+        ref = -1;
+        break;
+      case kExprNeg:
+        if (n < 1) return false;
+        stack[n - 1] = static_cast<int32_t>(0u - static_cast<uint32_t>(stack[n - 1]));
+        ref = -1;
+        break;
+      case kExprNot:
+        if (n < 1) return false;
+        stack[n - 1] = ~stack[n - 1];
+        ref = -1;
+        break;
+      case kExprLogNot:
+        if (n < 1) return false;
+        stack[n - 1] = stack[n - 1] == 0;
+        ref = -1;
+        break;
+#define QELBO_PLAIN_BINARY(code)                         \
+  case code:                                             \
+    if (n < 2) return false;                             \
+    --n;                                                 \
+    stack[n - 1] = Binary(code, stack[n - 1], stack[n]); \
+    ref = -1;                                            \
+    break;
+        QELBO_PLAIN_BINARY(kExprMul)
+        QELBO_PLAIN_BINARY(kExprDiv)
+        QELBO_PLAIN_BINARY(kExprMod)
+        QELBO_PLAIN_BINARY(kExprAdd)
+        QELBO_PLAIN_BINARY(kExprSub)
+        QELBO_PLAIN_BINARY(kExprShl)
+        QELBO_PLAIN_BINARY(kExprShr)
+        QELBO_PLAIN_BINARY(kExprGe)
+        QELBO_PLAIN_BINARY(kExprGt)
+        QELBO_PLAIN_BINARY(kExprLe)
+        QELBO_PLAIN_BINARY(kExprLt)
+        QELBO_PLAIN_BINARY(kExprEq)
+        QELBO_PLAIN_BINARY(kExprNe)
+        QELBO_PLAIN_BINARY(kExprAnd)
+        QELBO_PLAIN_BINARY(kExprXor)
+        QELBO_PLAIN_BINARY(kExprOr)
+        QELBO_PLAIN_BINARY(kExprLogAnd)
+        QELBO_PLAIN_BINARY(kExprLogOr)
+#undef QELBO_PLAIN_BINARY
+      default:
+        return false;
+    }
+  }
+  return false;
+}
+
 }  // namespace
 
 int32_t ExprBinary(uint8_t code, int32_t a, int32_t b) { return Binary(code, a, b); }
 
-ExprResult Evaluate(Engine& e) {
+// The whole machine: references, assignment, dereference and every fault.
+[[gnu::noinline]] ExprResult EvaluateFull(Engine& e) {
   ExecState& x = e.script.exec;
   VarState& vs = e.script.vars;
   const uint8_t* base = x.base;
@@ -73,19 +160,6 @@ ExprResult Evaluate(Engine& e) {
   int32_t* ref = vs.ref_stack;
   int32_t* table = vs.table.data();
   const uint32_t count = static_cast<uint32_t>(vs.table.size());
-  // Most operands are one constant or one variable: 6 bytes, no stack work.
-  if (pos < end && end - pos >= 6 && base[pos + 5] == kExprEnd) {
-    uint8_t op = base[pos];
-    uint32_t w = Le32(LeBytes<4>(TextBytes(x), pos + 1));
-    if (op == kExprConst) {
-      x.pc = pos + 6;
-      return {static_cast<int32_t>(w), -1};
-    }
-    if (op == kExprVar && w < count) {
-      x.pc = pos + 6;
-      return {table[w], static_cast<int32_t>(w)};
-    }
-  }
   int sp = 0;
   val[0] = 0;
   ref[0] = -1;
@@ -190,4 +264,33 @@ ExprResult Evaluate(Engine& e) {
         break;
     }
   }
+}
+
+ExprResult Evaluate(Engine& e) {
+  ExecState& x = e.script.exec;
+  const uint8_t* base = x.base;
+  const uint32_t end = x.end < x.size ? x.end : x.size;
+  const uint32_t pos = x.pc;
+  const int32_t* table = e.script.vars.table.data();
+  const uint32_t count = static_cast<uint32_t>(e.script.vars.table.size());
+  // Most operands are one constant or one variable: 6 bytes, no stack work.
+  if (pos < end && end - pos >= 6 && base[pos + 5] == kExprEnd) {
+    uint8_t op = base[pos];
+    uint32_t w = Le32(LeBytes<4>(TextBytes(x), pos + 1));
+    if (op == kExprConst) {
+      x.pc = pos + 6;
+      return {static_cast<int32_t>(w), -1};
+    }
+    if (op == kExprVar && w < count) {
+      x.pc = pos + 6;
+      return {table[w], static_cast<int32_t>(w)};
+    }
+  }
+  ExprResult plain;
+  uint32_t after;
+  if (pos < end && EvaluatePlain(base, pos, end, table, count, &plain, &after)) {
+    x.pc = after;
+    return plain;
+  }
+  return EvaluateFull(e);
 }

@@ -14,6 +14,9 @@ struct ExprResult {
 // byte, never reading at or past the end of the current instruction. On a
 // fault the script pointer is left at that end and the result is {0, -1}.
 ExprResult Evaluate(Engine& e);
+// The same without the short paths that Evaluate takes for plain
+// expressions: what those paths must always agree with.
+ExprResult EvaluateFull(Engine& e);
 
 // Expression codes.
 enum ExprCode : uint8_t {

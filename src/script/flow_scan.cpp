@@ -1,18 +1,21 @@
 #include "script/flow_scan.h"
 
+#include <cassert>
+
 #include "formats/le_reader.h"
 #include "runtime/engine.h"
 #include "script/fault.h"
 #include "script/operands.h"
 
-const ScanKind kScanWhile{{kOpWhile, kOpWhile2}, {kOpEndwhile}, "while と endwhile の対応が異常です"};
-const ScanKind kScanDo{{kOpDo}, {kOpLoop, kOpLoop2}, "do と loop の対応が異常です"};
-const ScanKind kScanFor{{kOpFor}, {kOpEndfor}, "for と endfor の対応が異常です"};
-const ScanKind kScanSwitch{{kOpSwitch}, {kOpEndswitch}, "switch の nest が異常です"};
+const ScanKind kScanWhile{{kOpWhile, kOpWhile2}, {kOpEndwhile}, "while と endwhile の対応が異常です", 0};
+const ScanKind kScanDo{{kOpDo}, {kOpLoop, kOpLoop2}, "do と loop の対応が異常です", 1};
+const ScanKind kScanFor{{kOpFor}, {kOpEndfor}, "for と endfor の対応が異常です", 2};
+const ScanKind kScanSwitch{{kOpSwitch}, {kOpEndswitch}, "switch の nest が異常です", 3};
 const ScanKind kScanBreak{{kOpSwitch, kOpWhile, kOpWhile2, kOpDo, kOpFor},
                           {kOpEndswitch, kOpEndwhile, kOpLoop, kOpLoop2, kOpEndfor},
-                          "endswitch/endfor/endwhile と break の対応が異常です"};
-const ScanKind kScanElse{{kOpIf, kOpIf2}, {kOpEndif}, "elseif と endif の対応が異常です"};
+                          "endswitch/endfor/endwhile と break の対応が異常です",
+                          4};
+const ScanKind kScanElse{{kOpIf, kOpIf2}, {kOpEndif}, "elseif と endif の対応が異常です", 5};
 
 namespace {
 
@@ -41,7 +44,9 @@ bool ReadHeader(Engine& e, uint32_t pos, const char* error, InstrHeader* h) {
   return true;
 }
 
-bool ScanToMatch(Engine& e, uint32_t pos, const ScanKind& kind, InstrHeader* found) {
+namespace {
+
+bool Scan(Engine& e, uint32_t pos, const ScanKind& kind, InstrHeader* found) {
   int64_t depth = 0;
   for (;;) {
     InstrHeader h;
@@ -61,4 +66,23 @@ bool ScanToMatch(Engine& e, uint32_t pos, const ScanKind& kind, InstrHeader* fou
     }
     pos = h.next();
   }
+}
+
+}  // namespace
+
+bool ScanToMatch(Engine& e, uint32_t pos, const ScanKind& kind, InstrHeader* found) {
+  ScriptText* text = e.script.exec.text.get();
+  // The memo belongs to the text the executor reads.
+  if (!text || text->bytes.data() != e.script.exec.base) return Scan(e, pos, kind, found);
+  if (const ScanMemo::Slot* kept = FindScan(text->scans, pos, kind.id)) {
+    *found = {kept->at, kept->opcode, kept->size};
+#ifndef NDEBUG
+    InstrHeader real;
+    assert(Scan(e, pos, kind, &real) && real.at == found->at && real.size == found->size);
+#endif
+    return true;
+  }
+  if (!Scan(e, pos, kind, found)) return false;
+  KeepScan(text->scans, pos, kind.id, found->at, found->opcode, found->size);
+  return true;
 }

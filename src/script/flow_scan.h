@@ -42,6 +42,7 @@ struct ScanKind {
   uint16_t opens[5];
   uint16_t closes[5];
   const char* error;
+  uint8_t id;  // 0-7, one per kind: the key of its kept results
 };
 
 extern const ScanKind kScanWhile;

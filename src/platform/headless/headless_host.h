@@ -67,6 +67,7 @@ class HeadlessHost : public Host, public EventService, public WindowService, pub
   // EventService.
   uint32_t TimeMs() override;
   uint32_t InstructionClock() override;
+  CountedClock Counted() override { return {&clock_ns, &instruction_cost_ns}; }
   bool SetTimer(int id, uint32_t period_ms) override;
   void KillTimer(int id) override;
   int RunMessageLoop(HostClient& client) override;
