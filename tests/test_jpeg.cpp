@@ -516,7 +516,7 @@ TEST(JpegKernels, Sse2EqualsPlainOnRandomData) {
   for (int width : {1, 15, 16, 17, 33, 100}) {
     std::vector<int16_t> y(width), cb(width), cr(width);
     for (int round = 0; round < 50; ++round) {
-      const int limit = round % 2 ? 32767 : 400;
+      const int limit = round % 2 ? kJpegSampleLimit : 400;
       for (int i = 0; i < width; ++i) {
         y[i] = coef(limit);
         cb[i] = coef(limit);

@@ -1,6 +1,7 @@
 #include "formats/jpeg.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <new>
 
@@ -16,9 +17,29 @@ constexpr uint8_t kZigzag[64] = {0,  1,  8,  16, 9,  2,  3,  10, 17, 24, 32, 25,
                                  41, 34, 27, 20, 13, 6,  7,  14, 21, 28, 35, 42, 49, 56, 57, 50, 43, 36, 29, 22, 15, 23,
                                  30, 37, 44, 51, 58, 59, 52, 45, 38, 31, 39, 46, 53, 60, 61, 54, 47, 55, 62, 63};
 
-// One Huffman table as a direct look-up of the next 16 bits of the stream:
-// code length << 8 | symbol, 0 for bits that start no code.
+// Zig-zag position to the transform's input order, column by column.
+constexpr auto kZigzagColumns = [] {
+  std::array<uint8_t, 64> t{};
+  for (int k = 0; k < 64; ++k) t[k] = static_cast<uint8_t>(8 * (kZigzag[k] % 8) + kZigzag[k] / 8);
+  return t;
+}();
+
+// Codes of up to this many bits, and the value bits after them where those
+// fit too, are resolved by a table small enough to stay in the first-level
+// cache; longer codes go through the direct look-up of the next 16 bits.
+constexpr int kFastBits = 10;
+
+// A fast entry: the bits it consumes in bits 0-5 and one of
+//   kFastValue: a coefficient: run + 1 in bits 8-12, the signed value in 16-31;
+//   kFastSymbol: a code alone: its symbol in bits 16-23;
+//   0: a longer code, or bits that start no code.
+constexpr uint32_t kFastValue = 1u << 6;
+constexpr uint32_t kFastSymbol = 1u << 7;
+
 struct HuffTable {
+  uint32_t fast[1 << kFastBits];
+  // Code length << 8 | symbol by the next 16 bits, 0 for bits that start no
+  // code; filled only under the fast entries of 0.
   uint16_t entry[65536];
 };
 
@@ -51,6 +72,54 @@ struct Decoder {
 
 uint16_t Be16(const uint8_t* p) { return static_cast<uint16_t>(p[0] << 8 | p[1]); }
 
+// The value of `size` bits (1 to 16) as T.81's EXTEND makes it signed.
+inline int32_t Extended(uint32_t v, int size) {
+  return static_cast<int32_t>(v) - (static_cast<int32_t>((v >> (size - 1)) - 1) & ((1 << size) - 1));
+}
+
+// Canonical codes from the counts per length; false when a length needs
+// more codes than remain.
+bool BuildTable(HuffTable& t, bool dc, const uint8_t* counts, const uint8_t* symbols) {
+  // Calls f(code, length, symbol) for every code, in order.
+  auto each_code = [&](auto&& f) {
+    uint32_t code = 0;
+    size_t k = 0;
+    for (int len = 1; len <= 16; ++len) {
+      for (int i = 0; i < counts[len - 1]; ++i, ++k, ++code) {
+        if (code >= (1u << len)) return false;
+        f(code, len, symbols[k]);
+      }
+      code <<= 1;
+    }
+    return true;
+  };
+  std::memset(t.fast, 0, sizeof(t.fast));
+  const bool valid = each_code([&](uint32_t code, int len, uint8_t sym) {
+    if (len > kFastBits) return;
+    // A DC symbol is the size of the difference, an AC symbol run << 4 | size.
+    const int size = dc ? (sym <= 11 ? sym : -1) : (sym & 15) == 0 ? -1 : sym & 15;
+    const uint32_t run = dc ? 0 : sym >> 4;
+    const int free = kFastBits - len;
+    for (uint32_t i = 0; i < (1u << free); ++i) {
+      uint32_t e = static_cast<uint32_t>(sym) << 16 | kFastSymbol | static_cast<uint32_t>(len);
+      if (size >= 0 && size <= free) {
+        const int32_t v = size == 0 ? 0 : Extended((i >> (free - size)) & ((1u << size) - 1), size);
+        e = static_cast<uint32_t>(v) << 16 | (run + 1) << 8 | kFastValue | static_cast<uint32_t>(len + size);
+      }
+      t.fast[(code << free) + i] = e;
+    }
+  });
+  if (!valid) return false;
+  constexpr int kRest = 16 - kFastBits;
+  for (uint32_t i = 0; i < (1u << kFastBits); ++i)
+    if (t.fast[i] == 0) std::memset(t.entry + (i << kRest), 0, sizeof(uint16_t) << kRest);
+  each_code([&](uint32_t code, int len, uint8_t sym) {
+    if (len <= kFastBits) return;
+    std::fill(t.entry + (code << (16 - len)), t.entry + ((code + 1) << (16 - len)), static_cast<uint16_t>(len << 8 | sym));
+  });
+  return true;
+}
+
 int ReadDht(Decoder& d, const uint8_t* p, size_t n) {
   while (n > 0) {
     if (n < 17) return kJpegDamaged;
@@ -66,19 +135,7 @@ int ReadDht(Decoder& d, const uint8_t* p, size_t n) {
       table.reset(new (std::nothrow) HuffTable);
       if (!table) return kJpegNoMemory;
     }
-    std::memset(table->entry, 0, sizeof(table->entry));
-    // Canonical codes: a length that needs more codes than remain is damaged.
-    uint32_t code = 0;
-    size_t k = 0;
-    for (int len = 1; len <= 16; ++len) {
-      for (int i = 0; i < counts[len - 1]; ++i, ++k, ++code) {
-        if (code >= (1u << len)) return kJpegDamaged;
-        const uint32_t first = code << (16 - len), last = (code + 1) << (16 - len);
-        const uint16_t e = static_cast<uint16_t>(len << 8 | symbols[k]);
-        std::fill(table->entry + first, table->entry + last, e);
-      }
-      code <<= 1;
-    }
+    if (!BuildTable(*table, tc == 0, counts, symbols)) return kJpegDamaged;
     p += 17 + total;
     n -= 17 + total;
   }
@@ -120,78 +177,71 @@ int ReadSof(Decoder& d, const uint8_t* p, size_t n) {
   return kJpegOk;
 }
 
-// The entropy-coded segment as a 64-bit buffer, next bit at the top. At a
-// marker or the end of the data it is fed zero bits and counts them, so that
-// a scan that takes more bits than the data holds is found.
+// Most bits a block can take: the DC code and value, then 63 codes with
+// the longest values.
+constexpr size_t kMaxBlockBytes = (16 + 11 + 63 * (16 + 15) + 7) / 8;
+
+// The entropy-coded data between two markers, with the stuffed bytes taken
+// out, followed by zeros. Bits are read from a 64-bit buffer, next bit at
+// the top; zeros after the data let a block read on without a check, and
+// the bits taken are compared with the bits held after each block.
 struct BitReader {
-  const uint8_t* p;
-  const uint8_t* end;
+  uint8_t* clean = nullptr;  // room for the whole scan and the zeros
+  const uint8_t* next = nullptr;  // in the file: where the next segment starts
+  const uint8_t* end = nullptr;
+  int marker = 0;           // the marker after this segment, 0 at the end of the data
+  const uint8_t* p = nullptr;  // in clean: the next byte not yet in buf
+  uint64_t size_bits = 0;  // bits the segment holds
   uint64_t buf = 0;
   int bits = 0;
-  int fake = 0;    // zero bits at the bottom of buf that are not data
-  int marker = 0;  // the marker code p points at, or 0
 
-  void Refill() {
-    while (bits <= 56) {
-      if (marker != 0 || p >= end) {
-        const int add = (64 - bits) & ~7;
-        bits += add;
-        fake += add;
-        return;
+  // The zeros after the data: a block past its end, and one load more.
+  static constexpr size_t kPad = kMaxBlockBytes + 16;
+
+  // Copies the segment at `next` without its stuffing: 0xFF 0x00 is a data
+  // byte, further 0xFF are fill, anything else is a marker.
+  void Load() {
+    uint8_t* out = clean;
+    const uint8_t* q = next;
+    marker = 0;
+    while (q < end) {
+      const uint8_t* ff = static_cast<const uint8_t*>(std::memchr(q, 0xFF, static_cast<size_t>(end - q)));
+      const uint8_t* stop = ff != nullptr ? ff : end;
+      std::memcpy(out, q, static_cast<size_t>(stop - q));
+      out += stop - q;
+      q = stop;
+      if (ff == nullptr) break;
+      while (ff + 1 < end && ff[1] == 0xFF) ++ff;
+      if (ff + 1 >= end) {
+        q = end;
+        break;
       }
-      if (end - p >= 8) {
-        uint64_t w;
-        std::memcpy(&w, p, 8);
-        // No 0xFF among the next eight bytes: take as many whole bytes as fit.
-        const uint64_t inv = ~w;
-        if (((inv - 0x0101010101010101ull) & ~inv & 0x8080808080808080ull) == 0) {
-          w = __builtin_bswap64(w);
-          const int n = (64 - bits) >> 3;
-          buf |= (w >> (64 - 8 * n)) << (64 - 8 * n - bits);
-          bits += 8 * n;
-          p += n;
-          continue;
-        }
+      if (ff[1] == 0x00) {
+        *out++ = 0xFF;
+        q = ff + 2;
+        continue;
       }
-      uint8_t b = *p;
-      if (b == 0xFF) {
-        // 0xFF 0x00 is a data byte; further 0xFF are fill; anything else a marker.
-        while (p + 1 < end && p[1] == 0xFF) ++p;
-        if (p + 1 >= end) {
-          p = end;
-          continue;
-        }
-        if (p[1] != 0x00) {
-          marker = p[1];
-          continue;
-        }
-        ++p;
-      }
-      ++p;
-      buf |= static_cast<uint64_t>(b) << (56 - bits);
-      bits += 8;
+      marker = ff[1];
+      q = ff;
+      break;
     }
-  }
-
-  void Skip(int n) {
-    buf <<= n;
-    bits -= n;
-  }
-
-  // n (1 to 16) bits as the signed value of T.81's EXTEND.
-  int32_t Extend(int n) {
-    const uint32_t v = static_cast<uint32_t>(buf >> (64 - n));
-    Skip(n);
-    const int32_t sign_off = static_cast<int32_t>((v >> (n - 1)) - 1) & ((1 << n) - 1);
-    return static_cast<int32_t>(v) - sign_off;
-  }
-
-  void Restart() {
-    p += 2;
+    next = q;
+    std::memset(out, 0, kPad);
+    size_bits = 8 * static_cast<uint64_t>(out - clean);
+    p = clean;
     buf = 0;
     bits = 0;
-    fake = 0;
-    marker = 0;
+  }
+
+  uint64_t Taken() const { return 8 * static_cast<uint64_t>(p - clean) - static_cast<uint64_t>(bits); }
+  bool Over() const { return Taken() > size_bits; }
+  // Fewer than eight bits of data left: only the last byte's padding.
+  bool AtEnd() const { return size_bits - Taken() < 8; }
+
+  // Past the marker to the next segment.
+  void Restart() {
+    next += 2;
+    Load();
   }
 };
 
@@ -199,26 +249,95 @@ inline int16_t Dequant(int64_t v) {
   return static_cast<int16_t>(std::clamp<int64_t>(v, -kJpegCoefLimit, kJpegCoefLimit));
 }
 
-// One block into coef (all zero on entry). Returns 1 when AC coefficients
-// were present, 0 for DC only, -1 for damaged data.
-[[gnu::always_inline]] inline int DecodeBlock(BitReader& br, Component& c, int16_t* coef) {
-  if (br.bits < 32) br.Refill();
-  uint32_t e = c.dc->entry[br.buf >> 48];
-  if (e == 0) return -1;
-  br.Skip(static_cast<int>(e >> 8));
-  const int s = e & 0xFF;
-  if (s > 11) return -1;
-  if (s != 0) c.pred += br.Extend(s);
+// The bit reader's state while a block is decoded, held in registers.
+struct BitState {
+  uint64_t buf;
+  int bits;
+  const uint8_t* p;
+
+  // At least 56 bits in buf. Eight bytes go in at once; the bottom ones
+  // beyond the whole bytes counted go in again, unchanged, next time.
+  [[gnu::always_inline]] void Fill() {
+    uint64_t w;
+    std::memcpy(&w, p, 8);
+    buf |= __builtin_bswap64(w) >> bits;
+    p += (bits >> 3) ^ 7;
+    bits |= 56;
+  }
+  // n & 63 bits.
+  [[gnu::always_inline]] void Skip(uint32_t n) {
+    buf <<= n & 63;
+    bits -= static_cast<int>(n & 63);
+  }
+  // n (1 to 16) bits as the signed value of T.81's EXTEND.
+  [[gnu::always_inline]] int32_t Extend(int n) {
+    const uint32_t v = static_cast<uint32_t>(buf >> (64 - n));
+    Skip(static_cast<uint32_t>(n));
+    return Extended(v, n);
+  }
+};
+
+// One block into coef (all zero on entry, in the transform's order).
+// Returns the zig-zag position after the last coefficient decoded (1: the DC
+// term alone), or -1 for damaged data.
+[[gnu::always_inline]] inline int DecodeBlockBits(BitState& s, Component& c, int16_t* coef) {
+  s.Fill();
+  uint32_t e = c.dc->fast[s.buf >> (64 - kFastBits)];
+  if (e & kFastValue) {
+    s.Skip(e);
+    c.pred += static_cast<int32_t>(e) >> 16;
+  } else {
+    int size;
+    if (e & kFastSymbol) {
+      s.Skip(e);
+      size = (e >> 16) & 0xFF;
+    } else {
+      e = c.dc->entry[s.buf >> 48];
+      if (e == 0) return -1;
+      s.Skip(e >> 8);
+      size = e & 0xFF;
+    }
+    if (size > 11) return -1;
+    if (size != 0) c.pred += s.Extend(size);
+  }
   coef[0] = Dequant(c.pred * c.qz[0]);
 
   const HuffTable* ac = c.ac;
-  int any = 0;
-  for (int k = 1; k < 64;) {
-    if (br.bits < 32) br.Refill();
-    e = ac->entry[br.buf >> 48];
-    if (e == 0) return -1;
-    br.Skip(static_cast<int>(e >> 8));
-    const int size = e & 15, run = (e >> 4) & 15;
+  int k = 1;
+  while (k < 64) {
+    s.Fill();
+    // The common case: code and value in one entry, |value| < 512, at most
+    // ten bits, so two of them fit between fills.
+    e = ac->fast[s.buf >> (64 - kFastBits)];
+    if (e & kFastValue) {
+      k += (e >> 8) & 31;
+      s.Skip(e);
+      if (k > 64) return -1;
+      const int32_t v = (static_cast<int32_t>(e) >> 16) * c.qz[k - 1];
+      coef[kZigzagColumns[k - 1]] = static_cast<int16_t>(std::clamp(v, -kJpegCoefLimit, kJpegCoefLimit));
+      if (k == 64) break;
+      e = ac->fast[s.buf >> (64 - kFastBits)];
+      if (e & kFastValue) {
+        k += (e >> 8) & 31;
+        s.Skip(e);
+        if (k > 64) return -1;
+        const int32_t v2 = (static_cast<int32_t>(e) >> 16) * c.qz[k - 1];
+        coef[kZigzagColumns[k - 1]] = static_cast<int16_t>(std::clamp(v2, -kJpegCoefLimit, kJpegCoefLimit));
+        continue;
+      }
+    }
+    // 46 bits or more are left for a code and its value of up to 31 bits.
+    int rs;
+    if (e & kFastSymbol) {
+      s.Skip(e);
+      rs = (e >> 16) & 0xFF;
+    } else {
+      e = ac->entry[s.buf >> 48];
+      if (e == 0) return -1;
+      s.Skip(e >> 8);
+      rs = e & 0xFF;
+    }
+    const int size = rs & 15, run = rs >> 4;
     if (size == 0) {
       if (run != 15) break;  // EOB
       k += 16;               // ZRL
@@ -227,12 +346,21 @@ inline int16_t Dequant(int64_t v) {
     }
     k += run;
     if (k > 63) return -1;
-    const int32_t v = br.Extend(size);
-    coef[kZigzag[k]] = Dequant(static_cast<int64_t>(v) * c.qz[k]);
-    any = 1;
+    coef[kZigzagColumns[k]] = Dequant(static_cast<int64_t>(s.Extend(size)) * c.qz[k]);
     ++k;
   }
-  return any;
+  return k;
+}
+
+// The state moves into locals for the block: kept in the reader, it would
+// go through memory at every coefficient stored.
+[[gnu::always_inline]] inline int DecodeBlock(BitReader& br, Component& c, int16_t* coef) {
+  BitState s{br.buf, br.bits, br.p};
+  const int r = DecodeBlockBits(s, c, coef);
+  br.buf = s.buf;
+  br.bits = s.bits;
+  br.p = s.p;
+  return r;
 }
 
 struct Planes {
@@ -295,13 +423,19 @@ int DecodeScan(Decoder& d, const uint8_t* data, const uint8_t* end, const JpegKe
   int16_t* coef = pl.cr + c_size;  // one block, kept zero between blocks
   std::memset(coef, 0, 64 * sizeof(int16_t));
 
+  std::unique_ptr<uint8_t[]> clean(new (std::nothrow) uint8_t[static_cast<size_t>(end - data) + BitReader::kPad]);
+  if (!clean) return kJpegNoMemory;
+  BitReader br;
+  br.clean = clean.get();
+  br.next = data;
+  br.end = end;
+  br.Load();
   for (int i = 0; i < d.ncomp; ++i) d.comp[i].pred = d.comp[i].pred_reset;
-  BitReader br{data, end};
 
   auto block = [&](Component& c, int16_t* dst, size_t stride) -> bool {
     const int r = DecodeBlock(br, c, coef);
-    if (r < 0) return false;
-    if (r == 0) {
+    if (r < 0 || br.Over()) return false;  // damaged, or took bits the data does not hold
+    if (r == 1) {
       // DC only: both passes reduce to dc >> 3 everywhere.
       const int16_t v = static_cast<int16_t>(coef[0] >> 3);
       for (int y = 0; y < 8; ++y) std::fill(dst + y * stride, dst + y * stride + 8, v);
@@ -342,10 +476,8 @@ int DecodeScan(Decoder& d, const uint8_t* data, const uint8_t* end, const JpegKe
         if (!block(d.comp[1], pl.cb + 8 * mx, pl.c_stride)) return kJpegDamaged;
         if (!block(d.comp[2], pl.cr + 8 * mx, pl.c_stride)) return kJpegDamaged;
       }
-      if (br.bits < br.fake) return kJpegDamaged;  // took bits the data does not hold
       // A marker right after the MCU: restart or the end of the scan.
-      if (br.bits - br.fake < 8) br.Refill();
-      if (br.marker != 0 && br.bits - br.fake < 8) {
+      if (br.marker != 0 && br.AtEnd()) {
         if (br.marker >= 0xD0 && br.marker <= 0xD7) {
           br.Restart();
           for (int i = 0; i < d.ncomp; ++i) d.comp[i].pred = d.comp[i].pred_reset;

@@ -37,7 +37,8 @@ inline void Pass(const int32_t* in, int is, int32_t* out, int os) {
 void JpegIdctScalar(const int16_t* coef, int16_t* out, size_t stride) {
   int32_t in[64];
   int32_t rows[64];
-  for (int i = 0; i < 64; ++i) in[i] = coef[i];
+  for (int u = 0; u < 8; ++u)
+    for (int v = 0; v < 8; ++v) in[8 * v + u] = coef[8 * u + v];
   for (int v = 0; v < 8; ++v) {
     const int32_t* r = in + 8 * v;
     if ((r[1] | r[2] | r[3] | r[4] | r[5] | r[6] | r[7]) == 0) {
@@ -118,10 +119,9 @@ inline void Pass(__m128i x[8]) {
 
 void JpegIdctSse2(const int16_t* coef, int16_t* out, size_t stride) {
   __m128i x[8];
-  for (int v = 0; v < 8; ++v) x[v] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(coef + 8 * v));
-  // Registers hold rows; transposed, each lane is a row and the register
-  // index its coefficient, so the row pass works across registers.
-  Transpose(x);
+  // Register u holds column u: each lane is a row and the register index
+  // its coefficient, so the row pass works across registers.
+  for (int u = 0; u < 8; ++u) x[u] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(coef + 8 * u));
   Pass<5>(x);
   Transpose(x);
   Pass<8>(x);

@@ -9,12 +9,19 @@
 // far below it (at most about 4096); with it the row pass of the transform
 // stays inside 16 bits (239 x 4387 / 32 < 32768) and nothing overflows.
 constexpr int kJpegCoefLimit = 4387;
+// The largest magnitude of a sample out of the transform: 239 is the sum of
+// the magnitudes of the coefficients of one output, so the row pass gives at
+// most 239 x 4387 >> 5 and the column pass 239 x 32766 >> 8, rounded down.
+constexpr int kJpegSampleLimit = (239 * ((239 * kJpegCoefLimit + 31) / 32) + 255) / 256;
+static_assert(kJpegSampleLimit == 30591);
 
 struct JpegKernelSet {
-  // 64 dequantised coefficients in natural order (row-major, horizontal
-  // frequency along a row) to 8 x 8 signed samples written `stride` apart.
+  // 64 dequantised coefficients column by column (coef[8 u + v] holds
+  // horizontal frequency u, vertical frequency v) to 8 x 8 signed samples,
+  // rows written `stride` apart.
   void (*idct)(const int16_t* coef, int16_t* out, size_t stride);
-  // `width` grey samples to blue, green, red bytes.
+  // `width` grey samples to blue, green, red bytes. The colour kernels take
+  // samples within kJpegSampleLimit.
   void (*grey_row)(const int16_t* y, int width, uint8_t* dst);
   // `width` pixels; each chrominance sample covers one (h1) or two (h2)
   // luminance samples of the row.
