@@ -437,8 +437,9 @@ int DecodeScan(Decoder& d, const uint8_t* data, const uint8_t* end, const JpegKe
     if (r < 0 || br.Over()) return false;  // damaged, or took bits the data does not hold
     if (r == 1) {
       // DC only: both passes reduce to dc >> 3 everywhere.
-      const int16_t v = static_cast<int16_t>(coef[0] >> 3);
-      for (int y = 0; y < 8; ++y) std::fill(dst + y * stride, dst + y * stride + 8, v);
+      int16_t row[8];
+      std::fill(row, row + 8, static_cast<int16_t>(coef[0] >> 3));
+      for (int y = 0; y < 8; ++y) std::memcpy(dst + y * stride, row, sizeof(row));
       coef[0] = 0;
     } else {
       k.idct(coef, dst, stride);
