@@ -115,7 +115,8 @@ bool BuildTable(HuffTable& t, bool dc, const uint8_t* counts, const uint8_t* sym
     if (t.fast[i] == 0) std::memset(t.entry + (i << kRest), 0, sizeof(uint16_t) << kRest);
   each_code([&](uint32_t code, int len, uint8_t sym) {
     if (len <= kFastBits) return;
-    std::fill(t.entry + (code << (16 - len)), t.entry + ((code + 1) << (16 - len)), static_cast<uint16_t>(len << 8 | sym));
+    std::fill(t.entry + (code << (16 - len)), t.entry + ((code + 1) << (16 - len)),
+              static_cast<uint16_t>(len << 8 | sym));
   });
   return true;
 }
@@ -186,12 +187,12 @@ constexpr size_t kMaxBlockBytes = (16 + 11 + 63 * (16 + 15) + 7) / 8;
 // the top; zeros after the data let a block read on without a check, and
 // the bits taken are compared with the bits held after each block.
 struct BitReader {
-  uint8_t* clean = nullptr;  // room for the whole scan and the zeros
+  uint8_t* clean = nullptr;       // room for the whole scan and the zeros
   const uint8_t* next = nullptr;  // in the file: where the next segment starts
   const uint8_t* end = nullptr;
-  int marker = 0;           // the marker after this segment, 0 at the end of the data
+  int marker = 0;              // the marker after this segment, 0 at the end of the data
   const uint8_t* p = nullptr;  // in clean: the next byte not yet in buf
-  uint64_t size_bits = 0;  // bits the segment holds
+  uint64_t size_bits = 0;      // bits the segment holds
   uint64_t buf = 0;
   int bits = 0;
 
