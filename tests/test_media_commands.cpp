@@ -10,6 +10,7 @@
 #include "formats/wav.h"
 #include "media/media_engine.h"
 #include "media/midi_synth.h"
+#include "media/volume_dialog.h"
 #include "midi_builder.h"
 #include "runtime/run_modes.h"
 #include "runtime/startup.h"
@@ -196,6 +197,38 @@ TEST(MediaCd, DriveDialogListsTheConfiguredDrives) {
   EXPECT_EQ(items[3], "C:硬盘");
   EXPECT_EQ(items[17], "Q:CD-ROM");
   EXPECT_EQ(items[1], "A:不存在的驱动器");
+}
+
+TEST(MediaVolume, TheDialogsAnswerThroughTheirHooks) {
+  MediaRun f;
+  ASSERT_TRUE(f.Load("_mixer_init v[100]\n_mixer_dialog v[100]\n_select_cdda_drive v[1], v[2], -1\n")) << f.r.error;
+  f.e.runtime.input_enabled = 1;
+  f.e.hooks.volume_dialog = [](Engine& e) {
+    VolumeDialogRow cdda = VolumeDialogRowOf(e, kVolCdda);
+    ASSERT_EQ(cdda.methods.size(), 14u);
+    EXPECT_STREQ(cdda.methods[2], "控制CD-ROM光驱内部音量");
+    EXPECT_STREQ(cdda.methods[8], "使用混音器控制音量(CD音频,mixerOpen)");
+    EXPECT_EQ(cdda.volume, 1000);
+    EXPECT_TRUE(cdda.restore);
+    VolumeDialogSlide(e, kVolWave, 500);
+    VolumeDialogCheckRestore(e, kVolMain, false);
+    VolumeDialogChooseMethod(e, kVolMidi, 2);  // no control
+  };
+  int32_t asked = 0;
+  f.e.hooks.drive_dialog = [&](Engine&, const std::vector<std::string>& items, int32_t current, int32_t* chosen) {
+    asked = current;
+    EXPECT_EQ(items.size(), 27u);
+    *chosen = 16;
+    return true;
+  };
+  f.r.Steps(4);
+  EXPECT_EQ(f.r.Var(101), 1);  // main: do not restore
+  EXPECT_EQ(f.r.Var(110), 2);
+  EXPECT_EQ(f.e.media.volume[kVolWave].line, 32768u);
+  EXPECT_EQ(f.e.media.volume[kVolMidi].device, VolumeDevice::kNone);
+  EXPECT_EQ(asked, -1);
+  EXPECT_EQ(f.r.Var(1), 1);
+  EXPECT_EQ(f.r.Var(2), 16);
 }
 
 TEST(MediaVolume, MixerLibraryValuesAndErrors) {

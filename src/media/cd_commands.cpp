@@ -5,19 +5,25 @@
 #include <filesystem>
 
 #include "formats/cd_tracks.h"
+#include "formats/le_reader.h"
 #include "media/audio_file.h"
 #include "media/cd_source.h"
 #include "media/media_engine.h"
+#include "media/volume_control.h"
+#include "media/volume_dialog.h"
 #include "platform/logger.h"
 #include "runtime/engine.h"
+#include "runtime/error_box.h"
 #include "runtime/mode_stack.h"
 #include "script/fault.h"
 #include "script/operands.h"
+#include "storage/registry.h"
 #include "storage/storage_state.h"
 
 namespace fs = std::filesystem;
 
 // Errors a play reports to the script, as the device's error numbers did.
+constexpr int32_t kCdErrorNoDevice = 263;    // a drive letter that is no CD drive here
 constexpr int32_t kCdErrorNotReady = 276;    // no tracks: no disc in the drive
 constexpr int32_t kCdErrorOutOfRange = 282;  // a position outside the disc
 
@@ -100,13 +106,38 @@ bool LayoutFromCue(const fs::path& cue, std::vector<CdTrackFile>* out, Logger& l
   return true;
 }
 
+// The directory the chosen drive reads: the game's for the automatic choice
+// and the game's own drive, a mapped drive's directory; empty for a letter
+// that is no drive here.
+std::string CdDriveDir(const Engine& e) {
+  const int32_t d = e.media.cd.drive;
+  if (d < 0 || 'A' + d == e.storage.game_drive) return e.storage.game_dir;
+  return e.storage.drive_dir[d];
+}
+
+// Opening the device: 0, or the error of a drive that is not there. An
+// open takes the drive's volume from its unit's registry value, as the
+// driver does.
+int32_t CdOpen(Engine& e) {
+  if (CdDriveDir(e).empty()) return kCdErrorNoDevice;
+  constexpr char kUnit0[] =
+      "2:\\System\\CurrentControlSet\\Control\\MediaResources\\mci\\cdaudio\\unit 0\\Volume Settings";
+  uint8_t v[8] = {};
+  size_t n = 0;
+  if (RegExists(e, kUnit0) && RegReadValue(e, kUnit0, v, sizeof(v), &n) && n == 8) {
+    e.media.cd.drive_level = static_cast<int32_t>(std::min<uint32_t>(Le32(ByteSpan(v), 4), 255));
+    PushVolumeGains(e);
+  }
+  return 0;
+}
+
 void ScanLayout(Engine& e) {
   CdState& cd = e.media.cd;
   if (cd.layout_scanned) return;
   cd.layout_scanned = true;
   cd.layout.clear();
   std::error_code ec;
-  auto dirs = TrackDirs(e.storage.game_dir);
+  auto dirs = TrackDirs(CdDriveDir(e));
   for (const fs::path& d : dirs)
     for (const auto& entry : fs::directory_iterator(d, ec))
       if (entry.is_regular_file(ec) && Lower(entry.path().extension().string()) == ".cue" &&
@@ -143,6 +174,7 @@ bool TmsfToFrames(const std::vector<CdTrackFile>& layout, uint32_t tmsf, uint64_
 
 int32_t CdPlay(Engine& e) {
   CdState& cd = e.media.cd;
+  if (int32_t err = CdOpen(e)) return err;
   ScanLayout(e);
   if (cd.layout.empty()) return kCdErrorNotReady;
   uint64_t from, to;
@@ -225,11 +257,11 @@ Flow CmdGetCddaToc(Engine& e) {
   if (Faulted(e)) return Flow::kStop;
   CdState& cd = e.media.cd;
   cd.layout_scanned = false;  // a new read looks at the files again
-  ScanLayout(e);
-  int32_t result = 0;
-  if (cd.layout.empty()) {
+  int32_t result = CdOpen(e);
+  if (result == 0) ScanLayout(e);
+  if (result == 0 && cd.layout.empty()) {
     result = kCdErrorNotReady;
-  } else {
+  } else if (result == 0) {
     std::vector<uint32_t> lengths;
     for (const CdTrackFile& t : cd.layout) lengths.push_back(t.frames);
     cd.toc = BuildCdToc(lengths);
@@ -266,10 +298,10 @@ Flow CmdSelectCddaDrive(Engine& e) {
   int32_t chosen = current;
   // Without a dialog the answer is Cancel, as a headless run gives.
   bool pressed_ok = false;
-  if (e.media.drive_dialog) {
+  if (e.hooks.drive_dialog) {
     // An overflow has stopped the program; the dialog still answers.
     const bool halted = PushModeKeep(e, RunModeId::kHalt);
-    pressed_ok = e.media.drive_dialog(e, current, &chosen);
+    pressed_ok = e.hooks.drive_dialog(e, CdDriveDialogItems(e), current, &chosen);
     if (halted) static_cast<void>(PopMode(e));
   }
   SetVar(e, ok, pressed_ok ? 1 : 0);
@@ -308,4 +340,8 @@ std::vector<std::string> CdDriveDialogItems(const Engine& e) {
     items.push_back(item);
   }
   return items;
+}
+
+void CdTestOpen(Engine& e) {
+  if (CdOpen(e) == kCdErrorNoDevice) ErrorBox(e, "このドライブは CD オーディオに使えません", kBoxOk);
 }

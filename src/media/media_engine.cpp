@@ -1,6 +1,6 @@
 #include "media/media_engine.h"
 
-#include "media/volume_level.h"
+#include "media/volume_control.h"
 #include "platform/audio_output.h"
 #include "platform/logger.h"
 #include "runtime/engine.h"
@@ -39,32 +39,28 @@ void CloseAudioDevice(Engine& e) {
 Mixer& MediaMixer(Engine& e) {
   if (!e.media.mixer) {
     e.media.mixer = std::make_unique<Mixer>();
-    ApplyVolumes(e);
+    PushVolumeGains(e);
     OpenAudioDevice(e);
   }
   return *e.media.mixer;
 }
 
 void ApplyVolumes(Engine& e) {
-  if (!e.media.mixer) return;
-  MediaState& m = e.media;
-  // Before _mixer_init nothing is controlled; while the game is switched
-  // away from, a channel that restores plays at its start-up (full) level.
-  // The "no control" entry of each channel's method table.
-  static constexpr int32_t kNoControl[kVolChannels] = {1, 3, 2, 2};
-  auto level = [&](int ch) -> uint32_t {
-    const VolumeChannel& v = m.volume[ch];
-    if (!m.volume_active || v.method == kNoControl[ch]) return 65535;
-    if (!e.runtime.input_enabled && v.restore) return 65535;
-    return VolumeOutput(v.volume, v.fader);
-  };
-  m.mixer->SetMainGain(level(kVolMain));
-  m.mixer->SetGain(MixChannel::kCd, level(kVolCdda));
-  m.mixer->SetGain(MixChannel::kMidi, level(kVolMidi));
-  m.mixer->SetGain(MixChannel::kWave, level(kVolWave));
+  if (!e.media.volume_active) return;
+  for (int ch = 0; ch < kVolChannels; ++ch) ApplyVolume(e, ch);
 }
 
-void MediaOnActivate(Engine& e, bool) { ApplyVolumes(e); }
+// Switched away from, the channels that restore give their start-up values
+// back; switched back, the game's values apply again.
+void MediaOnActivate(Engine& e, bool active) {
+  if (!e.media.volume_active) return;
+  if (active) {
+    ApplyVolumes(e);
+    return;
+  }
+  for (int ch = 0; ch < kVolChannels; ++ch)
+    if (e.media.volume[ch].restore) RestoreVolume(e, ch);
+}
 
 namespace {
 
@@ -80,7 +76,7 @@ void FadeStep(Engine& e, int ch) {
   if (f >= 65536) f = 65535, limit = true;
   if (f < 0) f = 0, limit = true;
   v.fader = static_cast<int32_t>(f);
-  if (e.runtime.input_enabled) ApplyVolumes(e);
+  if (e.runtime.input_enabled) ApplyVolume(e, ch);
   if (!limit || (v.fade_end != 0 && v.fade_end != 1)) return;
   v.fade_count = 0;
   if (v.fade_end != 1) return;
@@ -135,8 +131,11 @@ void MediaShutdown(Engine& e) {
   CdStop(e);
   StopMidi(e);
   StopWave(e);
-  m.volume_active = 0;
-  ApplyVolumes(e);
+  if (m.volume_active) {
+    m.volume_active = 0;
+    for (int ch = 0; ch < kVolChannels; ++ch)
+      if (m.volume[ch].restore) RestoreVolume(e, ch);
+  }
   m.cd.toc.clear();
   CloseAudioDevice(e);
 }

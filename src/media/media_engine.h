@@ -17,7 +17,7 @@ Mixer& MediaMixer(Engine& e);
 // Every tick: fades, then (headless) one tick of output, then the end
 // notifications of plays that finished. False when the program stops.
 [[nodiscard]] bool MediaTick(Engine& e);
-// The gains from the channels' volumes, as activation allows.
+// After _mixer_init: every channel's volume through its method.
 void ApplyVolumes(Engine& e);
 void MediaOnActivate(Engine& e, bool active);
 void MediaShutdown(Engine& e);
@@ -26,11 +26,9 @@ void StopWave(Engine& e);
 void StopMidi(Engine& e);
 int32_t CdStop(Engine& e);
 
-// The entries of the CD drive dialog (UTF-8, as dialogs take them): the
-// automatic choice, then every drive letter with what it is here (the
-// game's drive a hard disk, a mapped directory a CD-ROM, the rest absent).
-// Entry n + 1 is drive n.
-std::vector<std::string> CdDriveDialogItems(const Engine& e);
+// Opens the CD device and closes it again, so that the drive takes its
+// volume from the registry; a drive that does not open shows its error.
+void CdTestOpen(Engine& e);
 
 // kCdWait: the script waits until the CD play has ended.
 Flow RunModeCdWait(Engine& e);

@@ -56,12 +56,27 @@ struct CdState {
   bool layout_scanned = false;
   std::vector<CdTrackFile> layout;  // track 1 first
   uint32_t play_id = 0;
+  // The drive's own volume (0..255), as it took it from its unit's
+  // registry value when it was last opened.
+  int32_t drive_level = 255;
 };
 
 enum VolumeChannelId { kVolMain = 0, kVolCdda = 1, kVolMidi = 2, kVolWave = 3, kVolChannels = 4 };
 
+constexpr int kMaxDriveUnits = 16;
+
+// What a channel's method controls: nothing, our own line (the channel's
+// gain in the mixer, which every mixer line and device volume of the method
+// tables stands for), or the CD-ROM drive units' registry values.
+enum class VolumeDevice : uint8_t { kNone, kLine, kDriveUnits };
+
+struct DriveUnit {
+  int32_t unit = 0;
+  uint8_t saved[8] = {};  // its "Volume Settings" at set-up: unit, level
+};
+
 struct VolumeChannel {
-  int32_t method = 0;
+  int32_t method = 0;  // VolumeMethod: an index into the channel's method table
   int32_t volume = 1000;
   int32_t fader = 65535;
   int32_t restore = 1;  // give the start-up value back on deactivation and exit
@@ -69,12 +84,12 @@ struct VolumeChannel {
   int32_t fade_period = 0;
   int32_t fade_count = 0;  // 0: no fade
   int32_t fade_end = 0;
+  VolumeDevice device = VolumeDevice::kNone;
+  uint32_t line = 65535;     // our line's value 0..65535, what the mixer plays
+  uint32_t line_saved = 0;   // its value at set-up
+  int32_t unit_count = 0;
+  DriveUnit units[kMaxDriveUnits];
 };
-
-// The volume and drive dialogs, until the dialogs of the game's menus exist:
-// null answers as a headless run does (OK, nothing changed).
-using VolumeDialogHook = bool (*)(Engine& e);
-using DriveDialogHook = bool (*)(Engine& e, int32_t current, int32_t* chosen);
 
 struct MediaState {
   char load_wav_name[kNameBuffer] = {};  // the file-monitor record "filename_load_wav"
@@ -94,6 +109,4 @@ struct MediaState {
   // A windowed run plays through the host's audio device instead.
   bool use_audio_device = false;
   std::vector<int16_t>* capture = nullptr;
-  VolumeDialogHook volume_dialog = nullptr;
-  DriveDialogHook drive_dialog = nullptr;
 };

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "media/media_engine.h"
+#include "media/volume_control.h"
 #include "platform/host.h"
 #include "runtime/engine.h"
 #include "runtime/error_box.h"
@@ -46,7 +47,7 @@ Flow SetValue(Engine& e, int ch, bool fader, const char* name, int extra_operand
   }
   VolumeChannel& v = e.media.volume[ch];
   (fader ? v.fader : v.volume) = value;
-  if (e.runtime.input_enabled) ApplyVolumes(e);
+  if (e.runtime.input_enabled) ApplyVolume(e, ch);
   return Flow::kNext;
 }
 
@@ -98,32 +99,25 @@ void WriteSettingsBlock(Engine& e, int32_t v) {
   }
 }
 
-// Our channels start at full level: that is the start-up value every method
-// finds and gives back.
 Flow MixerInit(Engine& e) {
   int32_t v = EvalVarRef(e);
   if (Faulted(e)) return Flow::kStop;
   ReadSettingsBlock(e, v);
-  for (VolumeChannel& c : e.media.volume) {
-    c.volume = 1000;
-    c.fader = 65535;
-    c.fade_step = c.fade_period = c.fade_count = c.fade_end = 0;
-  }
+  for (int ch = 0; ch < kVolChannels; ++ch) SetUpVolumeMethod(e, ch, true);
   e.media.volume_active = 1;
   MediaMixer(e);
-  ApplyVolumes(e);
+  if (e.runtime.input_enabled) ApplyVolumes(e);
   return Faulted(e) ? Flow::kStop : Flow::kNext;
 }
 
 Flow MixerDialog(Engine& e) {
   int32_t v = EvalVarRef(e);
   if (Faulted(e)) return Flow::kStop;
-  if (e.media.volume_dialog) {
+  if (e.hooks.volume_dialog) {
     // An overflow has stopped the program; the dialog still shows.
     const bool halted = PushModeKeep(e, RunModeId::kHalt);
-    e.media.volume_dialog(e);
+    e.hooks.volume_dialog(e);
     if (halted) static_cast<void>(PopMode(e));
-    ApplyVolumes(e);
   }
   WriteSettingsBlock(e, v);
   return Faulted(e) ? Flow::kStop : Flow::kYield;

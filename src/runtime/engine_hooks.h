@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "script/flow.h"
 
@@ -23,6 +25,26 @@ struct EngineHooks {
   // Graphics, text and media: the tick a waiting run mode runs on each step;
   // anything but kNext ends the engine step. Null: no tick.
   std::function<Flow(Engine& e)> tick_for_wait;
+  // Media: the volume dialog (148, kVolumeDialogCaption). One row per
+  // channel (main, CDDA, MIDI, wave) as VolumeDialogRowOf gives it
+  // (media/volume_dialog.h): a slider 0..1000, a combo box of the channel's
+  // methods, a check box (kVolumeRestoreText). The dialog reports each change
+  // as the player makes it (VolumeDialogSlide, VolumeDialogChooseMethod,
+  // VolumeDialogCheckRestore), which takes effect at once, and returns when
+  // OK or Cancel closes it; both keep the changes. Null: the headless
+  // answer, closed at once with nothing changed.
+  std::function<void(Engine& e)> volume_dialog;
+  // Media: the CD drive dialog (144, kCdDriveDialogCaption): a combo box of
+  // items (UTF-8; item 0 the automatic choice, item n + 1 drive n) with item
+  // current + 1 selected. True for OK with *chosen = the selected item - 1;
+  // false for Cancel, *chosen untouched. Null: Cancel.
+  std::function<bool(Engine& e, const std::vector<std::string>& items, int32_t current, int32_t* chosen)>
+      drive_dialog;
+  // Media: the drive count dialog (150, kDriveCountDialogCaption): a combo
+  // box of items ("无", "1台" .. "7台") with item 0 selected. True for OK
+  // with *count = the selected item; false for Cancel, *count untouched.
+  // Null: Cancel.
+  std::function<bool(Engine& e, const std::vector<std::string>& items, int32_t* count)> drive_count_dialog;
   // Script: a hot area's command, sent to the main window as a menu choice.
   std::function<void(Engine& e, uint16_t command)> send_command;
   // Input: the debug monitors by hotkey letter ('D', 'F', 'P', 'R', 'W').

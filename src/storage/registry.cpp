@@ -52,6 +52,9 @@ bool EnsureLoaded(Engine& e) {
   }
   s.loaded = true;
   for (int root = 0; root < kRegRootCount; ++root) CreateRegKey(s, root, "");
+  // The keys of the system the game runs on: the CD audio driver's, under
+  // which the drive units keep their volume.
+  CreateRegKey(s, 2, "System\\CurrentControlSet\\Control\\MediaResources\\mci\\cdaudio");
   return true;
 }
 
