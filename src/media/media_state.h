@@ -85,8 +85,8 @@ struct VolumeChannel {
   int32_t fade_count = 0;  // 0: no fade
   int32_t fade_end = 0;
   VolumeDevice device = VolumeDevice::kNone;
-  uint32_t line = 65535;     // our line's value 0..65535, what the mixer plays
-  uint32_t line_saved = 0;   // its value at set-up
+  uint32_t line = 65535;    // our line's value 0..65535, what the mixer plays
+  uint32_t line_saved = 0;  // its value at set-up
   int32_t unit_count = 0;
   DriveUnit units[kMaxDriveUnits];
 };

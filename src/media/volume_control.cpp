@@ -6,6 +6,7 @@
 #include "media/volume_control.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 
 #include "formats/le_reader.h"
@@ -34,21 +35,29 @@ constexpr const char* kMainMethods[] = {
 };
 
 // The source lines, in the order of their component types.
-#define QELBO_SOURCE_LINES                                                                                       \
-  "使用混音器控制音量(数字,mixerOpen)", "使用混音器控制音量(线路,mixerOpen)",                                  \
-      "使用混音器控制音量(麦克风,mixerOpen)", "使用混音器控制音量(Midi输出,mixerOpen)",                        \
-      "使用混音器控制音量(CD音频,mixerOpen)", "使用混音器控制音量(电话,mixerOpen)",                            \
-      "使用混音器控制音量(PCSPEAKER,mixerOpen)", "使用混音器控制音量(Wave输出,mixerOpen)",                     \
-      "使用混音器控制音量(AUX,mixerOpen)", "使用混音器控制音量(ANALOG,mixerOpen)"
+constexpr std::array<const char*, 10> kSourceLines = {
+    "使用混音器控制音量(数字,mixerOpen)",      "使用混音器控制音量(线路,mixerOpen)",
+    "使用混音器控制音量(麦克风,mixerOpen)",    "使用混音器控制音量(Midi输出,mixerOpen)",
+    "使用混音器控制音量(CD音频,mixerOpen)",    "使用混音器控制音量(电话,mixerOpen)",
+    "使用混音器控制音量(PCSPEAKER,mixerOpen)", "使用混音器控制音量(Wave输出,mixerOpen)",
+    "使用混音器控制音量(AUX,mixerOpen)",       "使用混音器控制音量(ANALOG,mixerOpen)",
+};
 
-constexpr const char* kCddaMethods[] = {
-    "使用混音器控制音量(自动)", "使用混音器控制音量(auxSetVolume)", "控制CD-ROM光驱内部音量", "不控制音量",
-    QELBO_SOURCE_LINES};
-constexpr const char* kMidiMethods[] = {"使用混音器控制音量(自动)", "使用混音器控制音量(midiOutSetVolume)",
-                                        "不控制音量", QELBO_SOURCE_LINES};
-constexpr const char* kWaveMethods[] = {"使用混音器控制音量(自动)", "使用混音器控制音量(waveOutSetVolume)",
-                                        "不控制音量", QELBO_SOURCE_LINES};
-#undef QELBO_SOURCE_LINES
+// A channel's own entries followed by the source lines.
+template <size_t N>
+constexpr std::array<const char*, N + kSourceLines.size()> WithSources(std::array<const char*, N> head) {
+  std::array<const char*, N + kSourceLines.size()> out{};
+  for (size_t i = 0; i < N; ++i) out[i] = head[i];
+  for (size_t i = 0; i < kSourceLines.size(); ++i) out[N + i] = kSourceLines[i];
+  return out;
+}
+
+constexpr auto kCddaMethods = WithSources<4>(
+    {"使用混音器控制音量(自动)", "使用混音器控制音量(auxSetVolume)", "控制CD-ROM光驱内部音量", "不控制音量"});
+constexpr auto kMidiMethods =
+    WithSources<3>({"使用混音器控制音量(自动)", "使用混音器控制音量(midiOutSetVolume)", "不控制音量"});
+constexpr auto kWaveMethods =
+    WithSources<3>({"使用混音器控制音量(自动)", "使用混音器控制音量(waveOutSetVolume)", "不控制音量"});
 
 constexpr int kCddaDriveMethod = 2;
 constexpr int kNoControl[kVolChannels] = {1, 3, 2, 2};
@@ -122,11 +131,16 @@ void WriteUnits(Engine& e, const VolumeChannel& c, const uint8_t (*values)[8]) {
 
 std::span<const char* const> VolumeMethodItems(int ch) {
   switch (ch) {
-    case kVolMain: return kMainMethods;
-    case kVolCdda: return kCddaMethods;
-    case kVolMidi: return kMidiMethods;
-    case kVolWave: return kWaveMethods;
-    default: return {};
+    case kVolMain:
+      return kMainMethods;
+    case kVolCdda:
+      return kCddaMethods;
+    case kVolMidi:
+      return kMidiMethods;
+    case kVolWave:
+      return kWaveMethods;
+    default:
+      return {};
   }
 }
 
@@ -147,14 +161,14 @@ void SetUpVolumeMethod(Engine& e, int ch, bool at_init) {
 void ApplyVolume(Engine& e, int ch) {
   VolumeChannel& c = e.media.volume[ch];
   switch (c.device) {
-    case VolumeDevice::kNone: return;
+    case VolumeDevice::kNone:
+      return;
     case VolumeDevice::kLine:
       c.line = VolumeOutput(c.volume, c.fader);
       PushVolumeGains(e);
       return;
     case VolumeDevice::kDriveUnits: {
-      const int64_t level =
-          int64_t{VolumeLevel(c.volume)} * std::clamp<int64_t>(c.fader, 0, kFaderMax) / 16776960;
+      const int64_t level = int64_t{VolumeLevel(c.volume)} * std::clamp<int64_t>(c.fader, 0, kFaderMax) / 16776960;
       uint8_t values[kMaxDriveUnits][8];
       for (int i = 0; i < c.unit_count; ++i) {
         PutLe32(values[i], static_cast<uint32_t>(c.units[i].unit));
@@ -169,7 +183,8 @@ void ApplyVolume(Engine& e, int ch) {
 void RestoreVolume(Engine& e, int ch) {
   VolumeChannel& c = e.media.volume[ch];
   switch (c.device) {
-    case VolumeDevice::kNone: return;
+    case VolumeDevice::kNone:
+      return;
     case VolumeDevice::kLine:
       c.line = c.line_saved;
       PushVolumeGains(e);
@@ -186,7 +201,8 @@ void RestoreVolume(Engine& e, int ch) {
 void PushVolumeGains(Engine& e) {
   MediaState& m = e.media;
   if (!m.mixer) return;
-  const uint32_t cd = static_cast<uint32_t>(int64_t{m.volume[kVolCdda].line} * std::clamp(m.cd.drive_level, 0, 255) / 255);
+  const uint32_t cd =
+      static_cast<uint32_t>(int64_t{m.volume[kVolCdda].line} * std::clamp(m.cd.drive_level, 0, 255) / 255);
   m.mixer->SetMainGain(m.volume[kVolMain].line);
   m.mixer->SetGain(MixChannel::kCd, cd);
   m.mixer->SetGain(MixChannel::kMidi, m.volume[kVolMidi].line);

@@ -38,8 +38,7 @@ struct EngineHooks {
   // items (UTF-8; item 0 the automatic choice, item n + 1 drive n) with item
   // current + 1 selected. True for OK with *chosen = the selected item - 1;
   // false for Cancel, *chosen untouched. Null: Cancel.
-  std::function<bool(Engine& e, const std::vector<std::string>& items, int32_t current, int32_t* chosen)>
-      drive_dialog;
+  std::function<bool(Engine& e, const std::vector<std::string>& items, int32_t current, int32_t* chosen)> drive_dialog;
   // Media: the drive count dialog (150, kDriveCountDialogCaption): a combo
   // box of items ("无", "1台" .. "7台") with item 0 selected. True for OK
   // with *count = the selected item; false for Cancel, *count untouched.
