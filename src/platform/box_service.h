@@ -1,7 +1,9 @@
-// Boxes and dialogs: modal message boxes (the script's dialogs join here).
+// Boxes and dialogs: modal message boxes and the game's dialogs.
 #pragma once
 
 #include <string>
+
+#include "platform/dialog.h"
 
 // Box types and results keep the documented numeric values that scripts pass.
 enum BoxType : int {
@@ -37,4 +39,8 @@ class BoxService {
   // BoxType button set with an icon. Returns a BoxResult. Events that arrive
   // meanwhile (timer ticks) are dispatched to the client of the running loop.
   virtual int MessageBox(const std::string& text, const std::string& caption, int type) = 0;
+  // A modal dialog, drawn like the boxes and run the same way; its controls
+  // hold the final values when it returns kIdOk or kIdCancel (closing it any
+  // other way is Cancel).
+  virtual int Dialog(DialogSpec& spec) = 0;
 };

@@ -160,7 +160,7 @@ const char* PlayerUsage() {
          "  --headless          no window and no audio: a virtual clock, as fast as possible\n"
          "  --ticks N           end after N engine steps (exit status 3)\n"
          "  --input FILE        input events by engine step (see docs/headless.md)\n"
-         "  --answer LIST       answers for message boxes in order, e.g. retry,cancel,ok\n"
+         "  --answer LIST       answers for boxes and dialogs in order, e.g. retry,cancel,ok+text=NAME\n"
          "  --screenshot FILE   at the end, write what the main window shows as PNG\n"
          "  --dump-vars FILE    at the end, write 'NUMBER VALUE' for every variable not 0\n"
          "  --log FILE          log boxes, fatal stops and how the run ended\n"
@@ -272,26 +272,8 @@ bool ParsePlayerArgs(int argc, const char* const* argv, PlayerOptions* out, std:
   return true;
 }
 
-bool ParseAnswers(const std::string& list, std::vector<int>* out, std::string* error) {
-  static const struct {
-    const char* name;
-    int id;
-  } kNames[] = {{"ok", kIdOk},         {"cancel", kIdCancel}, {"abort", kIdAbort}, {"retry", kIdRetry},
-                {"ignore", kIdIgnore}, {"yes", kIdYes},       {"no", kIdNo}};
-  std::stringstream ss(list);
-  std::string item;
-  while (std::getline(ss, item, ',')) {
-    item = Lower(item);
-    int id = 0;
-    for (const auto& n : kNames)
-      if (item == n.name) id = n.id;
-    if (!id) {
-      *error = "unknown answer \"" + item + "\" (ok, cancel, abort, retry, ignore, yes, no)";
-      return false;
-    }
-    out->push_back(id);
-  }
-  return true;
+bool ParseAnswers(const std::string& list, std::vector<HeadlessAnswer>* out, std::string* error) {
+  return ParseAnswerList(list, out, error);
 }
 
 int KeyCodeByName(const std::string& raw) {
@@ -480,7 +462,7 @@ int RunPlayer(const PlayerOptions& opt, HostFactory window_host) {
     e.host.wall = &dated;
   }
   if (headless) {
-    for (int a : opt.answers) headless->QueueAnswer(a);
+    for (const HeadlessAnswer& a : opt.answers) headless->QueueAnswer(a);
   } else if (!opt.answers.empty()) {
     LogWrite(e.log, LogLevel::kWarn, "--answer applies to headless runs; in a window the player answers");
   }

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/headless/headless_answer.h"
 #include "platform/host.h"
 #include "platform/present_options.h"
 #include "text/font.h"
@@ -42,7 +43,7 @@ struct PlayerOptions {
   std::string audio_out;        // the run's mixed sound as a WAVE file
   std::string soundfont;        // the General MIDI SoundFont
   std::string plugin_dir;       // native picture plug-ins besides the game folder's
-  std::vector<int> answers;
+  std::vector<HeadlessAnswer> answers;
   bool trace = false;
   FontConfig fonts;                   // --font0, --font1
   ScaleMode scale = ScaleMode::kFit;  // how the windowed host fills a window of another size
@@ -64,8 +65,8 @@ const char* PlayerUsage();
 // The --input grammar (docs/headless.md); errors as "FILE:LINE: what".
 bool ParseInputScript(const std::string& text, const std::string& file, std::vector<InputLine>* out,
                       std::string* error);
-// "retry,cancel,ok" to box results.
-bool ParseAnswers(const std::string& list, std::vector<int>* out, std::string* error);
+// "retry,cancel,ok+text=NAME" to box and dialog answers.
+bool ParseAnswers(const std::string& list, std::vector<HeadlessAnswer>* out, std::string* error);
 // A key name of the --input grammar (or a number) to a virtual-key code, -1 if unknown.
 int KeyCodeByName(const std::string& name);
 

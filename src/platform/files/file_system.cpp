@@ -226,6 +226,36 @@ bool DiskFileSystem::Walk(const std::string& root, const std::vector<std::string
   return true;
 }
 
+std::vector<std::string> DiskFileSystem::ListFolders(std::string_view name) {
+  std::vector<std::string> out;
+  if (name.empty()) {
+    for (int i = 0; i < 26; ++i) {
+      char letter = static_cast<char>('A' + i);
+      if (letter == (roots_.game_drive & ~0x20) || !roots_.drive[i].empty()) out.push_back(std::string(1, letter) + ':');
+    }
+    return out;
+  }
+  ResolvedName r;
+  if (!Split(name, &r)) return out;
+  for (int pass = 0; pass < 2; ++pass) {
+    const std::string& root = pass == 0 ? r.overlay : r.base;
+    std::string dir;
+    if (root.empty() || !Walk(root, r.components, &dir)) continue;
+    for (const std::string& n : Listing(dir)) {
+      // The overlay's own folders of the other drives are not the game's.
+      if (pass == 0 && r.components.empty() && n.rfind("drive-", 0) == 0) continue;
+      struct stat st;
+      if (::lstat((dir + '/' + n).c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) continue;
+      std::string game = IsAscii(n) ? n : Utf8ToCp932(n);
+      bool seen = false;
+      for (const std::string& o : out) seen = seen || Cp932EqualNoCase(o, game);
+      if (!seen) out.push_back(std::move(game));
+    }
+  }
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
 bool DiskFileSystem::ResolveExisting(std::string_view name, std::string* path) {
   ResolvedName r;
   if (!Split(name, &r) || r.components.empty()) return false;

@@ -74,6 +74,9 @@ class DiskFileSystem {
   bool MakeDir(std::string_view name);  // in the overlay
   // The Linux path a name reads from, or false.
   bool ResolveExisting(std::string_view name, std::string* path);
+  // The folders in folder `name` (game names, CP932, sorted, each once); for
+  // "" the drives ("C:", ...). For choosing a folder, never for opening.
+  std::vector<std::string> ListFolders(std::string_view name);
   // The overlay path a name is created at (parent directories mirrored), or false.
   bool ResolveForCreate(std::string_view name, std::string* path);
 

@@ -1,6 +1,8 @@
 #include "platform/headless/headless_host.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/logger.h"
@@ -51,7 +53,9 @@ void HeadlessHost::ApplyInputState(const HostEvent& event) {
   }
 }
 
-void HeadlessHost::QueueAnswer(int box_result) { answers_.push_back(box_result); }
+void HeadlessHost::QueueAnswer(int box_result) { answers_.push_back(HeadlessAnswer{box_result, {}}); }
+
+void HeadlessHost::QueueAnswer(const HeadlessAnswer& answer) { answers_.push_back(answer); }
 
 bool HeadlessHost::DispatchOne(HostClient& client) {
   if (destroy_pending_) {
@@ -177,7 +181,7 @@ int HeadlessHost::MessageBox(const std::string& text, const std::string& cap, in
   int answer = DefaultBoxAnswer(type);
   bool scripted = false;
   if (!answers_.empty()) {
-    int want = answers_.front();
+    int want = answers_.front().button;
     answers_.pop_front();
     if (BoxHasButton(type, want)) {
       answer = want;
@@ -192,6 +196,109 @@ int HeadlessHost::MessageBox(const std::string& text, const std::string& cap, in
     LogWrite(*log, LogLevel::kInfo, "box: caption \"%s\" text \"%s\" buttons %s answer %s%s", rec.caption.c_str(),
              rec.text.c_str(), BoxButtonsName(type), BoxResultName(answer), scripted ? "" : " (default)");
   boxes.push_back(std::move(rec));
+  return answer;
+}
+
+namespace {
+
+DialogControl* NthControl(DialogSpec& spec, DialogControlKind kind, int nth, size_t* index) {
+  for (size_t i = 0; i < spec.controls.size(); ++i)
+    if (spec.controls[i].kind == kind && --nth == 0) {
+      *index = i;
+      return &spec.controls[i];
+    }
+  return nullptr;
+}
+
+const char* KindName(DialogControlKind kind) {
+  switch (kind) {
+    case DialogControlKind::kEdit:
+      return "text";
+    case DialogControlKind::kCombo:
+      return "item";
+    case DialogControlKind::kSlider:
+      return "slider";
+    case DialogControlKind::kCheck:
+      return "check";
+    default:
+      return "label";
+  }
+}
+
+// One field of an answer put into its control as the player would: an edit
+// keeps what fits, a list takes an item it has, a slider stays in range.
+bool ApplyField(DialogSpec& spec, const AnswerField& f, Logger* log, size_t* index) {
+  DialogControl* c = NthControl(spec, f.kind, f.nth, index);
+  if (!c) {
+    if (log)
+      LogWrite(*log, LogLevel::kWarn, "dialog %d: no %s%d; answer field ignored", spec.resource, KindName(f.kind),
+               f.nth);
+    return false;
+  }
+  switch (f.kind) {
+    case DialogControlKind::kEdit: {
+      std::string text = Utf8ToCp932(f.value);
+      text.resize(Cp932FitBytes(text, c->max_bytes));
+      c->text = text;
+      return true;
+    }
+    case DialogControlKind::kCombo: {
+      long v = std::strtol(f.value.c_str(), nullptr, 10);
+      if (v < 0 || v >= static_cast<long>(c->items.size())) {
+        if (log)
+          LogWrite(*log, LogLevel::kWarn, "dialog %d: item%d has no entry %ld; answer field ignored", spec.resource,
+                   f.nth, v);
+        return false;
+      }
+      c->value = static_cast<int>(v);
+      return true;
+    }
+    case DialogControlKind::kSlider:
+      c->value = static_cast<int>(std::clamp<long>(std::strtol(f.value.c_str(), nullptr, 10), c->min, c->max));
+      return true;
+    case DialogControlKind::kCheck:
+      c->value = std::strtol(f.value.c_str(), nullptr, 10) != 0 ? 1 : 0;
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+int HeadlessHost::Dialog(DialogSpec& spec) {
+  int answer = kIdCancel;
+  bool scripted = false;
+  if (!answers_.empty()) {
+    HeadlessAnswer a = std::move(answers_.front());
+    answers_.pop_front();
+    for (const AnswerField& f : a.fields) {
+      size_t index = 0;
+      if (ApplyField(spec, f, log, &index) && spec.on_change) spec.on_change(spec, index);
+    }
+    if (a.button == kIdOk || (a.button == kIdCancel && spec.has_cancel)) {
+      answer = a.button;
+      scripted = true;
+    } else if (log) {
+      LogWrite(*log, LogLevel::kWarn, "dialog %d: queued answer %s is not one of its buttons", spec.resource,
+               BoxResultName(a.button));
+    }
+  }
+  if (!spec.has_cancel && !scripted) answer = kIdOk;
+  DialogRecord rec{spec.resource, Cp932ToUtf8(spec.caption), answer, spec.controls};
+  if (log) {
+    std::string values;
+    for (const DialogControl& c : spec.controls) {
+      if (c.kind == DialogControlKind::kText) continue;
+      char num[32];
+      std::snprintf(num, sizeof num, "%d", c.value);
+      values += std::string(" ") + KindName(c.kind) + " " +
+                (c.kind == DialogControlKind::kEdit ? "\"" + Cp932ToUtf8(c.text) + "\"" : std::string(num));
+    }
+    LogWrite(*log, LogLevel::kInfo, "dialog %d: caption \"%s\"%s answer %s%s", spec.resource, rec.caption.c_str(),
+             values.c_str(), BoxResultName(answer), scripted ? "" : " (default)");
+  }
+  dialogs.push_back(std::move(rec));
   return answer;
 }
 

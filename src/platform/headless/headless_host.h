@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/dated_wall_clock.h"
+#include "platform/headless/headless_answer.h"
 #include "platform/headless/headless_audio.h"
 #include "platform/host.h"
 #include "platform/message_queue.h"
@@ -20,6 +21,13 @@ struct BoxRecord {
   std::string text;     // UTF-8
   int type = 0;
   int answer = 0;
+};
+
+struct DialogRecord {
+  int resource = 0;
+  std::string caption;  // UTF-8
+  int answer = 0;
+  std::vector<DialogControl> controls;  // as the dialog ended (texts CP932)
 };
 
 // One object serves the events, the window and the boxes (they share the
@@ -46,11 +54,13 @@ class HeadlessHost : public Host, public EventService, public WindowService, pub
   // a key's state inside one step follows the order of the input.
   bool state_on_delivery = false;
   void QueueAnswer(int box_result);  // next box answer; otherwise the box's default
+  void QueueAnswer(const HeadlessAnswer& answer);  // a dialog's too, with its fields
   // Dispatches queued events (and a pending destroy) without advancing time.
   void Drain(HostClient& client);
 
   // What happened.
   std::vector<BoxRecord> boxes;
+  std::vector<DialogRecord> dialogs;
   uint64_t ticks_dispatched = 0;
   bool starved = false;        // the loop ended because nothing could ever happen again
   std::string caption;         // main window caption, CP932
@@ -88,13 +98,14 @@ class HeadlessHost : public Host, public EventService, public WindowService, pub
   FrameMetrics GetFrameMetrics() override;
   // BoxService.
   int MessageBox(const std::string& text, const std::string& caption, int type) override;
+  int Dialog(DialogSpec& spec) override;
 
  private:
   bool DispatchOne(HostClient& client);
   void ApplyInputState(const HostEvent& event);
 
   MessageQueue queue_;  // on clock_ns
-  std::deque<int> answers_;
+  std::deque<HeadlessAnswer> answers_;
   bool keys_[256] = {};
   int pointer_x_ = 0, pointer_y_ = 0;
   bool window_ = false;

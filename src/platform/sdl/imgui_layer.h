@@ -16,6 +16,11 @@ struct UiInput {
   float mouse_x = -1.0f, mouse_y = -1.0f;
   bool mouse_down[3] = {};
   float wheel = 0.0f;  // notches since the last frame
+  // Dialogs with controls: keys by SDL scancode, typed text (UTF-8) since
+  // the last frame, and the modifiers.
+  bool keys[512] = {};
+  std::string text;
+  bool ctrl = false, shift = false, alt = false;
 };
 
 class ImGuiLayer {

@@ -54,6 +54,7 @@ class SdlHost : public Host, public EventService, public WindowService, public B
   FrameMetrics GetFrameMetrics() override;
   // BoxService.
   int MessageBox(const std::string& text, const std::string& caption, int type) override;
+  int Dialog(DialogSpec& spec) override;
 
   // For the backend's tests.
   SDL_Window* main_window() const { return window_; }
@@ -76,6 +77,7 @@ class SdlHost : public Host, public EventService, public WindowService, public B
 
  private:
   struct Box;
+  struct DialogRun;
 
   // Events (sdl_events.cpp).
   void PumpSdl();
@@ -101,6 +103,12 @@ class SdlHost : public Host, public EventService, public WindowService, public B
   void BoxFrame(Box& box);
   bool OpenBoxWindow(const std::string& caption_utf8);
   void CloseBoxWindow();
+
+  // Dialogs (sdl_dialog.cpp).
+  void DialogEvent(DialogRun& run, const SDL_Event& ev);
+  void DialogFrame(DialogRun& run);
+  void DialogControls(DialogRun& run);
+  void FolderChooser(DialogRun& run);
 
   Logger* log_ = nullptr;
 
