@@ -14,8 +14,8 @@ namespace {
 TEST(AnswerList, ButtonsAndFields) {
   std::vector<HeadlessAnswer> a;
   std::string error;
-  ASSERT_TRUE(ParseAnswerList("retry,OK+text=C:\\GAME\\+item2=3,cancel+slider3=500+check=1,ok+text=a%2Cb%2B%25", &a,
-                              &error))
+  ASSERT_TRUE(
+      ParseAnswerList("retry,OK+text=C:\\GAME\\+item2=3,cancel+slider3=500+check=1,ok+text=a%2Cb%2B%25", &a, &error))
       << error;
   ASSERT_EQ(a.size(), 4u);
   EXPECT_EQ(a[0].button, kIdRetry);
@@ -46,7 +46,10 @@ TEST(FitBytes, NeverEndsInsideACharacter) {
   EXPECT_EQ(Cp932FitBytes(five, 10), 10u);
   EXPECT_EQ(Cp932FitBytes("a\x82\xa0", 2), 1u);
   // A trail byte that looks like a lead is not taken for one.
-  EXPECT_EQ(Cp932FitBytes("\x82\x82" "b", 3), 3u);
+  EXPECT_EQ(Cp932FitBytes("\x82\x82"
+                          "b",
+                          3),
+            3u);
   EXPECT_EQ(Cp932FitBytes("abc", 0), 0u);
 }
 

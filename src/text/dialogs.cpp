@@ -65,8 +65,7 @@ int RunDialog(Engine& e, DialogSpec& spec) {
 void AfterModalDialog(Engine& e) {
   FlushInput(e);
   // An overflow has stopped the program already.
-  if (FindRunModeHandler(e, RunModeId::kBoxRelease))
-    static_cast<void>(PushReleaseWait(e, RunModeId::kBoxRelease));
+  if (FindRunModeHandler(e, RunModeId::kBoxRelease)) static_cast<void>(PushReleaseWait(e, RunModeId::kBoxRelease));
 }
 
 bool InputTextDialog(Engine& e, const TextInputTexts& texts, std::string* text, size_t max_bytes,

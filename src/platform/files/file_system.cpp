@@ -231,7 +231,8 @@ std::vector<std::string> DiskFileSystem::ListFolders(std::string_view name) {
   if (name.empty()) {
     for (int i = 0; i < 26; ++i) {
       char letter = static_cast<char>('A' + i);
-      if (letter == (roots_.game_drive & ~0x20) || !roots_.drive[i].empty()) out.push_back(std::string(1, letter) + ':');
+      if (letter == (roots_.game_drive & ~0x20) || !roots_.drive[i].empty())
+        out.push_back(std::string(1, letter) + ':');
     }
     return out;
   }

@@ -53,7 +53,7 @@ class HeadlessHost : public Host, public EventService, public WindowService, pub
   // each event sets it as it leaves the queue (dispatched or taken), so that
   // a key's state inside one step follows the order of the input.
   bool state_on_delivery = false;
-  void QueueAnswer(int box_result);  // next box answer; otherwise the box's default
+  void QueueAnswer(int box_result);                // next box answer; otherwise the box's default
   void QueueAnswer(const HeadlessAnswer& answer);  // a dialog's too, with its fields
   // Dispatches queued events (and a pending destroy) without advancing time.
   void Drain(HostClient& client);

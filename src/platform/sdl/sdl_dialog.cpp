@@ -81,8 +81,8 @@ int SdlHost::Dialog(DialogSpec& spec) {
   if (!run.window || !ui_.Prepare(run.renderer, glyphs, log_)) {
     if (run.own_window) CloseBoxWindow();
     if (log_)
-      LogWrite(*log_, LogLevel::kError, "dialog %d: cannot be shown (%s); caption \"%s\" answer cancel",
-               spec.resource, SDL_GetError(), run.caption.c_str());
+      LogWrite(*log_, LogLevel::kError, "dialog %d: cannot be shown (%s); caption \"%s\" answer cancel", spec.resource,
+               SDL_GetError(), run.caption.c_str());
     return kIdCancel;
   }
   run.window_id = SDL_GetWindowID(run.window);
@@ -253,7 +253,8 @@ void SdlHost::DialogControls(DialogRun& run) {
             run.folder = c.text;
             // A folder that is not there starts the chooser at the drives.
             run.folders = spec.list_folders(run.folder);
-            if (run.folders.empty() && !run.folder.empty() && spec.list_folders(std::string()).empty()) run.folder.clear();
+            if (run.folders.empty() && !run.folder.empty() && spec.list_folders(std::string()).empty())
+              run.folder.clear();
             run.chosen = -1;
           }
         }
