@@ -31,7 +31,7 @@ std::string IconScript(const char* before_select = "") {
   s += "add_select_picture 7, 0, -3, 27, 0, 0, 1, 0, 0, 1, 9, 0, 1, 18, 0\n";
   s += "add_select_picture 8, 0, -3, 63, 0, 0, 1, 36, 0, 1, 45, 0, 1, 54, 0\n";
   s += before_select;
-  s += "select v[20], 3, 1, 0, 0, 0, 0\nlet v[21], 1\n";
+  s += "let v[22], 9\nselect v[20], 3, 1, 0, 0, 0, 0\n_get_select_current v[22]\nlet v[21], 1\n";
   return s;
 }
 
@@ -66,6 +66,7 @@ TEST(IconLib, OptionsAreDrawnByProgramAndHitByTheirLists) {
   EXPECT_EQ(r.Var(20), 7);
   r.Steps(1);
   EXPECT_EQ(r.Var(21), 1);
+  EXPECT_EQ(r.Var(22), 0);  // the chosen option's index
 }
 
 TEST(IconLib, WarpGoesToTheFirstRectangleOfTheList) {
@@ -188,6 +189,18 @@ TEST(IconLib, TheRangeTestCoversEveryWordStored) {
       EXPECT_EQ(ic.data[2], c.last) << c.name;
     }
   }
+}
+
+TEST(IconLib, AnAllocationThatFailsOffersRetryThenStops) {
+  TextRun r;
+  ASSERT_TRUE(r.Start("_icon_alloc 64\n_set_icon_data 0, 5\n_icon_alloc -1\nlet v[9], 1\n", 8)) << r.error;
+  r.Steps(1);
+  EXPECT_TRUE(r.Stopped());
+  EXPECT_EQ(r.Var(9), 0);
+  ASSERT_EQ(r.BoxCount(), 2u);  // the memory box, then the command's, both cancelled
+  EXPECT_EQ(r.BoxText(0), "メモリーが確保できません (TEST.SO4)");
+  EXPECT_EQ(r.BoxText(1), "IconAllocに失敗しました (TEST.SO4)");
+  EXPECT_FALSE(r.e.graphics.icons.data);  // the old block was freed first
 }
 
 TEST(IconLib, UndefinedSubCommandIsSkipped) {
