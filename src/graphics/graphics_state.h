@@ -159,6 +159,14 @@ struct PictureLoadState {
   char name_grph16[kNameBuffer] = {};
 };
 
+// The expanded names of save_grph, save_sprite and load_sprite, which the
+// file monitor shows as filename_save_grph, _save_sprite0/1, _load_sprite0/1.
+struct GraphicsFileNames {
+  char save_grph[kNameBuffer] = {};
+  char save_sprite[2][kNameBuffer] = {};
+  char load_sprite[2][kNameBuffer] = {};
+};
+
 struct GraphicsState {
   SubWin windows[kWindowCount];
   uint32_t next_id = 2;  // 1 is the main window
@@ -181,4 +189,5 @@ struct GraphicsState {
   SpriteState sprites;
   AnimeState anime;
   IconState icons;  // the icon library's data block
+  GraphicsFileNames files;
 };

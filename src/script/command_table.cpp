@@ -35,6 +35,8 @@ constexpr CommandGroup kGroups[] = {
     {"animation", AnimeCommandBindings},
     {"icon_lib", IconCommandBindings},
     {"grph_lib", GrphLibCommandBindings},
+    {"graphics files", GraphicsFileCommandBindings},
+    {"variable searches", VarSearchCommandBindings},
     {"media", MediaCommandBindings},
     {"text", TextCommandBindings},
     {"select", SelectCommandBindings},
@@ -45,6 +47,8 @@ constexpr CommandGroup kGroups[] = {
 int RowOpcode(const CommandBinding& row, const char** why) {
   if (const CommandInfo* c = FindCommandByName(row.name)) {
     if (c->sub == kNoSub) return c->opcode;
+    // A library whose sub-command carries the library's name (save_grph).
+    if (const LibraryInfo* l = FindLibraryByName(row.name)) return l->opcode;
     *why = "a sub-command: bind its library";
     return -1;
   }

@@ -58,6 +58,8 @@ std::span<const CommandBinding> SpriteCommandBindings();         // chips and sp
 std::span<const CommandBinding> AnimeCommandBindings();          // animation slots
 std::span<const CommandBinding> IconCommandBindings();           // icon_lib and its sub-commands
 std::span<const CommandBinding> GrphLibCommandBindings();        // grph_lib and its sub-commands
+std::span<const CommandBinding> GraphicsFileCommandBindings();   // save_grph, pattern and sprite files
+std::span<const CommandBinding> VarSearchCommandBindings();      // extend02: searches over variables
 std::span<const CommandBinding> MediaCommandBindings();          // sound slots, MIDI, CD audio, the mixer library
 
 struct CommandGroup {
