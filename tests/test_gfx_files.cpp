@@ -35,7 +35,8 @@ struct FilesRun : StorageFixture {
     return CreateMainSurface(e, 64, 48) == 1 && Make(1, 40, 30, 24) && Make(2, 40, 30, 8);
   }
   bool Make(int n, int32_t w, int32_t h, int depth) {
-    return create_window(e, n, 0, 0, 0, 0, w, h, 0, 0) && (depth == 8 || CreateDIB(e, n, e.graphics.palette.current, 24));
+    return create_window(e, n, 0, 0, 0, 0, w, h, 0, 0) &&
+           (depth == 8 || CreateDIB(e, n, e.graphics.palette.current, 24));
   }
   Surface& S(int n) { return *e.graphics.windows[n].surface; }
   uint8_t* Px(int n, int x, int y) {
@@ -77,9 +78,10 @@ bool HaveImageMagick() { return std::system("convert -version >/dev/null 2>&1") 
 
 TEST(SaveGrph, LayoutOfBothDepthsByteForByte) {
   FilesRun f;
-  ASSERT_TRUE(f.Start(
-      "save_grph 2, 1, 1, 10, 2, \"EIGHT.BMP\"\n"
-      "save_grph 1, 5, 4, 3, 1, \"TRUE.BMP\"\n")) << f.r.error;
+  ASSERT_TRUE(
+      f.Start("save_grph 2, 1, 1, 10, 2, \"EIGHT.BMP\"\n"
+              "save_grph 1, 5, 4, 3, 1, \"TRUE.BMP\"\n"))
+      << f.r.error;
   f.Noise(1, 3);
   f.Noise(2, 4);
   for (int i = 0; i < 256; ++i) SetPaletteEntry(f.e, i, 0x010203u * i);
@@ -118,9 +120,10 @@ TEST(SaveGrph, LayoutOfBothDepthsByteForByte) {
 TEST(SaveGrph, AnOutsideReaderSeesTheWindowsPixels) {
   if (!HaveImageMagick()) GTEST_SKIP() << "ImageMagick's convert is not installed";
   FilesRun f;
-  ASSERT_TRUE(f.Start(
-      "save_grph 1, 3, 2, 13, 7, \"TRUE.BMP\"\n"
-      "save_grph 2, 0, 0, 9, 5, \"EIGHT.BMP\"\n")) << f.r.error;
+  ASSERT_TRUE(
+      f.Start("save_grph 1, 3, 2, 13, 7, \"TRUE.BMP\"\n"
+              "save_grph 2, 0, 0, 9, 5, \"EIGHT.BMP\"\n"))
+      << f.r.error;
   f.Noise(1, 11);
   f.Noise(2, 12);
   for (int i = 0; i < 256; ++i) SetPaletteEntry(f.e, i, (i * 0x9e3779b1u) & 0xffffff);
@@ -143,15 +146,16 @@ TEST(SaveGrph, AnOutsideReaderSeesTheWindowsPixels) {
 
 TEST(SaveGrph, ClipsToTheWindowAndFailsWithoutPixels) {
   FilesRun f;
-  ASSERT_TRUE(f.Start(
-      "let v[5], 9\n"
-      "save_grph 1, 30, 25, 20, 20, \"EDGE.BMP\", v[5]\n"
-      "let v[6], 9\n"
-      "save_grph 1, 40, 0, 5, 5, \"NONE.BMP\", v[6]\n"
-      "save_grph 7, 0, 0, 5, 5, \"GONE.BMP\", v[7]\n"
-      "let v[8], 1\n"
-      "save_grph 1, -5, -5, 5, 5, \"NONE.BMP\"\n"
-      "let v[9], 1\n")) << f.r.error;
+  ASSERT_TRUE(
+      f.Start("let v[5], 9\n"
+              "save_grph 1, 30, 25, 20, 20, \"EDGE.BMP\", v[5]\n"
+              "let v[6], 9\n"
+              "save_grph 1, 40, 0, 5, 5, \"NONE.BMP\", v[6]\n"
+              "save_grph 7, 0, 0, 5, 5, \"GONE.BMP\", v[7]\n"
+              "let v[8], 1\n"
+              "save_grph 1, -5, -5, 5, 5, \"NONE.BMP\"\n"
+              "let v[9], 1\n"))
+      << f.r.error;
   f.Run();
   EXPECT_EQ(f.r.Var(5), 0);
   const std::string a = f.Saved("EDGE.BMP");
@@ -175,10 +179,11 @@ TEST(SaveGrph, ClipsToTheWindowAndFailsWithoutPixels) {
 // 192 (bits 16-23 down to 0-7, COLORREF order); 3 is the same unrefreshed.
 TEST(GrphLib, ThreeValuesCombineIntoOneLevelWord) {
   FilesRun f;
-  ASSERT_TRUE(f.Start(
-      "grph_lib._tone_copy3 64, 128, 192, 1, 2, 3, 10, 4, 3, 5, 6\n"
-      "grph_lib._blend_copy 0x00ff0000, 1, 0, 0, 3, 0, 0, 4, 4, 2, 0, 0\n"
-      "let v[1], 1\n")) << f.r.error;
+  ASSERT_TRUE(
+      f.Start("grph_lib._tone_copy3 64, 128, 192, 1, 2, 3, 10, 4, 3, 5, 6\n"
+              "grph_lib._blend_copy 0x00ff0000, 1, 0, 0, 3, 0, 0, 4, 4, 2, 0, 0\n"
+              "let v[1], 1\n"))
+      << f.r.error;
   ASSERT_TRUE(f.Make(3, 40, 30, 24));
   f.Noise(1, 5);
   std::memset(f.S(3).pixels.get(), 0, f.S(3).size);
@@ -233,10 +238,11 @@ TEST(GrphLib, Grph256IntoATrueColourWindow) {
   Bytes bmp;
   ASSERT_TRUE(EncodeBmp(p, 8, &bmp, &why)) << why;
   f.Put(f.game + "/PIC.BMP", bmp);
-  ASSERT_TRUE(f.Start(
-      "grph_lib._load_grph256_to24 1, -1, -1, 0, 0, \"PIC.G256\", v[1], v[2], v[3], v[4]\n"
-      "grph_lib._load_grph256_to24 1, 5, 0, 20, 10, \"PIC.G256\"\n"
-      "grph_lib._load_grph256_to24 3, -2, 0, 0, 0, \"PIC.BMP\", v[5], v[6], v[7], v[8]\n")) << f.r.error;
+  ASSERT_TRUE(
+      f.Start("grph_lib._load_grph256_to24 1, -1, -1, 0, 0, \"PIC.G256\", v[1], v[2], v[3], v[4]\n"
+              "grph_lib._load_grph256_to24 1, 5, 0, 20, 10, \"PIC.G256\"\n"
+              "grph_lib._load_grph256_to24 3, -2, 0, 0, 0, \"PIC.BMP\", v[5], v[6], v[7], v[8]\n"))
+      << f.r.error;
   ASSERT_TRUE(f.Make(3, 40, 30, 24));
   std::memset(f.S(1).pixels.get(), 0x77, f.S(1).size);
   f.Run(4);
@@ -274,16 +280,17 @@ std::vector<uint8_t> SpriteBytes(const SpriteBank& b) { return {b.block.get(), b
 // The sprite memory saved, cleared, loaded and drawn: the same pixels.
 TEST(SpriteFiles, SavedClearedLoadedAndDrawnTheSame) {
   FilesRun f;
-  ASSERT_TRUE(f.Start(
-      "sprite_alloc 4000\n"
-      "get_sprite08 2, 0, 3, 0, 0, 10, 6\n"
-      "get_sprite08 2, 2, -1, 5, 5, 7, 4\n"
-      "get_sprite24 1, 1, -1, 3, 0, 4, 3\n"
-      "save_sprite \"SPR.HDR\", \"SPR.DAT\", v[1]\n"
-      "sprite_alloc 4000\n"
-      "load_sprite \"SPR.HDR\", \"SPR.DAT\"\n"
-      "save_sprite \"SPR2.HDR\", \"SPR2.DAT\"\n"
-      "let v[2], 1\n")) << f.r.error;
+  ASSERT_TRUE(
+      f.Start("sprite_alloc 4000\n"
+              "get_sprite08 2, 0, 3, 0, 0, 10, 6\n"
+              "get_sprite08 2, 2, -1, 5, 5, 7, 4\n"
+              "get_sprite24 1, 1, -1, 3, 0, 4, 3\n"
+              "save_sprite \"SPR.HDR\", \"SPR.DAT\", v[1]\n"
+              "sprite_alloc 4000\n"
+              "load_sprite \"SPR.HDR\", \"SPR.DAT\"\n"
+              "save_sprite \"SPR2.HDR\", \"SPR2.DAT\"\n"
+              "let v[2], 1\n"))
+      << f.r.error;
   f.Noise(1, 8);
   f.Noise(2, 9);
   for (int x = 0; x < 10; ++x) *f.Px(2, x, 1) = 3;
@@ -381,10 +388,11 @@ TEST(SpriteFiles, LoadSpriteRefusesWithItsMessage) {
   h[4] = 40;  // one record, 40 bytes used: its offset 0 lies in the directory
   f.Put(f.game + "/BAD.HDR", h);
   f.Put(f.game + "/BAD.DAT", std::vector<uint8_t>(40, 0));
-  ASSERT_TRUE(f.Start(
-      "sprite_alloc 100\n"
-      "load_sprite \"BAD.HDR\", \"BAD.DAT\"\n"
-      "let v[1], 1\n")) << f.r.error;
+  ASSERT_TRUE(
+      f.Start("sprite_alloc 100\n"
+              "load_sprite \"BAD.HDR\", \"BAD.DAT\"\n"
+              "let v[1], 1\n"))
+      << f.r.error;
   f.Run();
   EXPECT_TRUE(f.r.Stopped());
   EXPECT_EQ(f.r.Var(1), 0);
@@ -396,11 +404,12 @@ TEST(SpriteFiles, LoadSpriteRefusesWithItsMessage) {
 // 0 over zeros leaves 1 where the captured pixels differed from the key.
 TEST(CopyPattern, CapturedAndDrawnBack) {
   FilesRun f;
-  ASSERT_TRUE(f.Start(
-      "GetCopyPat 3, 0x107, 5, 2, 1\n"
-      "SetCopyPat 4, 0, 5, 3, 2\n"
-      "SetCopyPat 2, 0x10, 17, 35, 29\n"
-      "let v[1], 1\n")) << f.r.error;
+  ASSERT_TRUE(
+      f.Start("GetCopyPat 3, 0x107, 5, 2, 1\n"
+              "SetCopyPat 4, 0, 5, 3, 2\n"
+              "SetCopyPat 2, 0x10, 17, 35, 29\n"
+              "let v[1], 1\n"))
+      << f.r.error;
   ASSERT_TRUE(f.Make(3, 70, 10, 8) && f.Make(4, 70, 10, 8));
   f.Noise(3, 6);
   for (int y = 0; y < 10; ++y)
@@ -445,14 +454,15 @@ TEST(CopyPattern, NumbersOutsideTheSetsFailWithTheirMessage) {
 
 TEST(VarSearch, FindAndListPositive) {
   FilesRun f;
-  ASSERT_TRUE(f.Start(
-      "let v[100], 0\nlet v[101], 5\nlet v[102], -3\nlet v[103], 9\nlet v[104], 1\n"
-      "extend02._find_positive v[1], 0, v[100], 5\n"
-      "extend02._find_positive v[2], 2, v[100], 5\n"
-      "extend02._find_positive v[3], 3, v[100], 5\n"
-      "extend02._find_positive v[4], 0, v[100], 0\n"
-      "extend02._list_positive 2, v[200], v[100], 5\n"
-      "extend02._list_positive 0, v[220], v[100], 4\n")) << f.r.error;
+  ASSERT_TRUE(
+      f.Start("let v[100], 0\nlet v[101], 5\nlet v[102], -3\nlet v[103], 9\nlet v[104], 1\n"
+              "extend02._find_positive v[1], 0, v[100], 5\n"
+              "extend02._find_positive v[2], 2, v[100], 5\n"
+              "extend02._find_positive v[3], 3, v[100], 5\n"
+              "extend02._find_positive v[4], 0, v[100], 0\n"
+              "extend02._list_positive 2, v[200], v[100], 5\n"
+              "extend02._list_positive 0, v[220], v[100], 4\n"))
+      << f.r.error;
   f.Run();
   ASSERT_EQ(f.r.BoxCount(), 0u) << f.Box(0);
   EXPECT_EQ(f.r.Var(1), 101);

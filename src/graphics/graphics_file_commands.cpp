@@ -99,7 +99,7 @@ Flow CmdLoadSprite(Engine& e) {
 }
 
 constexpr CommandBinding kBindings[] = {
-    {"save_grph", CmdSaveGrph},       {"GetCopyPat", CmdGetCopyPat},   {"SetCopyPat", CmdSetCopyPat},
+    {"save_grph", CmdSaveGrph},     {"GetCopyPat", CmdGetCopyPat},  {"SetCopyPat", CmdSetCopyPat},
     {"save_sprite", CmdSaveSprite}, {"load_sprite", CmdLoadSprite},
 };
 
