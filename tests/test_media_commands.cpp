@@ -6,15 +6,18 @@
 #include <cstring>
 
 #include "audio_test_files.h"
+#include "formats/le_reader.h"
 #include "formats/packed_wave.h"
 #include "formats/wav.h"
 #include "media/media_engine.h"
 #include "media/midi_synth.h"
 #include "media/volume_dialog.h"
 #include "midi_builder.h"
+#include "platform/text_codec.h"
 #include "runtime/run_modes.h"
 #include "runtime/startup.h"
 #include "script/command_info.h"
+#include "storage/registry.h"
 #include "test_storage_fixture.h"
 
 namespace {
@@ -213,6 +216,7 @@ TEST(MediaVolume, TheDialogsAnswerThroughTheirHooks) {
     VolumeDialogSlide(e, kVolWave, 500);
     VolumeDialogCheckRestore(e, kVolMain, false);
     VolumeDialogChooseMethod(e, kVolMidi, 2);  // no control
+    VolumeDialogChooseMethod(e, kVolCdda, 2);  // the drive's own volume warns first
   };
   int32_t asked = 0;
   f.e.hooks.drive_dialog = [&](Engine&, const std::vector<std::string>& items, int32_t current, int32_t* chosen) {
@@ -229,6 +233,82 @@ TEST(MediaVolume, TheDialogsAnswerThroughTheirHooks) {
   EXPECT_EQ(asked, -1);
   EXPECT_EQ(f.r.Var(1), 1);
   EXPECT_EQ(f.r.Var(2), 16);
+  ASSERT_GE(f.r.BoxCount(), 1u);
+  EXPECT_EQ(f.r.BoxText(0).rfind("【CD-ROMドライブ内部のボリュームをコントロールする】場合、\n", 0), 0u);
+  EXPECT_EQ(f.r.Var(105), 2);
+}
+
+// The drive's own volume: the units' "Volume Settings" in the registry store.
+constexpr char kUnitKey[] = "2:\\System\\CurrentControlSet\\Control\\MediaResources\\mci\\cdaudio\\unit ";
+
+uint32_t UnitLevel(Engine& e, int unit) {
+  uint8_t v[8] = {};
+  size_t n = 0;
+  std::string path = kUnitKey + std::to_string(unit) + "\\Volume Settings";
+  if (!RegExists(e, path.c_str()) || !RegReadValue(e, path.c_str(), v, sizeof(v), &n) || n != 8 ||
+      Le32(ByteSpan(v), 0) != static_cast<uint32_t>(unit))
+    return 999;
+  return Le32(ByteSpan(v), 4);
+}
+
+TEST(MediaVolume, DriveUnitsKeepTheDrivesVolumeInTheRegistry) {
+  MediaRun f;
+  // No unit yet: the drive count dialog says three, each starts at 255.
+  int asked = 0;
+  f.e.hooks.drive_count_dialog = [&](Engine&, const std::vector<std::string>& items, int32_t* n) {
+    ++asked;
+    EXPECT_EQ(items.size(), 8u);
+    EXPECT_EQ(items[3], "3台");
+    *n = 3;
+    return true;
+  };
+  ASSERT_TRUE(f.Load("let v[105], 2\n_mixer_init v[100]\n_mixer_get_cdda_vol v[1]\n_mixer_set_cdda_vol 500\n"))
+      << f.r.error;
+  f.e.runtime.input_enabled = 1;
+  f.r.Steps(2);
+  EXPECT_EQ(asked, 1);
+  EXPECT_EQ(f.r.Var(1), 1000);
+  // L = 32768; 32768 × 65535 / 16776960 = 128.
+  for (int d = 0; d < 3; ++d) EXPECT_EQ(UnitLevel(f.e, d), 128u) << d;
+  EXPECT_EQ(UnitLevel(f.e, 3), 999u);
+  EXPECT_EQ(f.e.media.cd.drive_level, 128);
+  // Switched away, the restoring channel gives the start-up levels back.
+  f.e.runtime.input_enabled = 0;
+  MediaOnActivate(f.e, false);
+  EXPECT_EQ(UnitLevel(f.e, 1), 255u);
+  EXPECT_EQ(f.e.media.cd.drive_level, 255);
+
+  // A later run finds the units and starts from unit 0's level.
+  MediaRun g;
+  uint8_t v[8] = {0, 0, 0, 0, 51, 0, 0, 0};
+  ASSERT_EQ(RegSetBinary(g.e, (kUnitKey + std::string("0\\Volume Settings")).c_str(), v, 8), 1);
+  g.e.hooks.drive_count_dialog = [&](Engine&, const std::vector<std::string>&, int32_t*) { return ++asked, true; };
+  ASSERT_TRUE(
+      g.Load("let v[105], 2\n_mixer_init v[100]\n_mixer_get_cdda_vol v[1]\n_mixer_set_cdda_vol 1000\n"
+             "_set_cdda_drive 5\n_mixer_set_cdda_vol 900\ncd_play v[3], 2, 0, 0, 0, 3, 0, 0, 0, 1\n"))
+      << g.r.error;
+  g.e.runtime.input_enabled = 1;
+  g.r.Steps(2);
+  EXPECT_EQ(asked, 1);
+  EXPECT_EQ(g.r.Var(1), 200);  // 51 × 1000 / 255
+  // Drive F: is no CD drive here: it does not open, and says so when the
+  // volume is given to it.
+  EXPECT_EQ(UnitLevel(g.e, 0), 230u);  // 58982 × 65535 / 16776960
+  ASSERT_EQ(g.r.BoxCount(), 1u);
+  EXPECT_EQ(g.r.BoxText(0), "このドライブは CD オーディオに使えません (TEST.SO4)");
+  EXPECT_EQ(g.r.Var(3), 263);
+}
+
+TEST(MediaVolume, DriveMethodWithoutTheCdAudioKeyFails) {
+  MediaRun f;
+  ASSERT_EQ(RegDelete(f.e, "2:\\System\\CurrentControlSet\\Control\\MediaResources\\mci\\cdaudio"), 1);
+  ASSERT_TRUE(f.Load("let v[105], 2\n_mixer_init v[100]\n_mixer_set_cdda_vol 500\n")) << f.r.error;
+  f.r.Steps(2);
+  ASSERT_EQ(f.r.BoxCount(), 1u);
+  // Characters the code page lacks show as question marks.
+  EXPECT_EQ(f.r.BoxText(0), Cp932ToUtf8(Utf8ToCp932("【CD-ROM光驱内部音量控制】设置失败")));
+  EXPECT_EQ(f.e.media.volume[kVolCdda].unit_count, 0);
+  EXPECT_FALSE(f.r.Stopped());
 }
 
 TEST(MediaVolume, MixerLibraryValuesAndErrors) {

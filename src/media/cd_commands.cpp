@@ -9,6 +9,7 @@
 #include "media/audio_file.h"
 #include "media/cd_source.h"
 #include "media/media_engine.h"
+#include "media/play_state.h"
 #include "media/volume_control.h"
 #include "media/volume_dialog.h"
 #include "platform/logger.h"
@@ -188,30 +189,15 @@ int32_t CdPlay(Engine& e) {
     if (a < b) segs.push_back({t.path, t.raw, t.start + (a - start) * per, (b - a) * per});
     start += t.frames;
   }
-  cd.play_id = MediaMixer(e).Play(MixChannel::kCd, MakeCdSource(std::move(segs), cd.repeat));
-  cd.playing = 1;
+  StartPlay(e, cd, MixChannel::kCd, MakeCdSource(std::move(segs), cd.repeat));
   return 0;
 }
 
 }  // namespace
 
 int32_t CdStop(Engine& e) {
-  CdState& cd = e.media.cd;
-  cd.playing = 0;
-  if (cd.play_id) MediaMixer(e).Stop(MixChannel::kCd);
-  cd.play_id = 0;
+  StopPlay(e, e.media.cd, MixChannel::kCd);
   return 0;
-}
-
-// The source plays the repeats without a gap; the count is mirrored here.
-void CdNotifyEnd(Engine& e, bool final) {
-  CdState& cd = e.media.cd;
-  if (!final) {
-    if (cd.repeat > 1) --cd.repeat;
-    return;
-  }
-  cd.playing = 0;
-  cd.play_id = 0;
 }
 
 Flow CmdCdPlay(Engine& e) {

@@ -1,5 +1,6 @@
 #include "media/media_engine.h"
 
+#include "media/play_state.h"
 #include "media/volume_control.h"
 #include "platform/audio_output.h"
 #include "platform/logger.h"
@@ -89,19 +90,16 @@ void OnPlayEnded(Engine& e, const MixerEvent& ev);
 
 }  // namespace
 
-void CdNotifyEnd(Engine& e, bool final);
-void MidiNotifyEnd(Engine& e, bool final);
-
 namespace {
 
 void OnPlayEnded(Engine& e, const MixerEvent& ev) {
   MediaState& m = e.media;
   switch (ev.channel) {
     case MixChannel::kCd:
-      if (ev.play_id == m.cd.play_id) CdNotifyEnd(e, ev.final);
+      if (ev.play_id == m.cd.play_id) PlayPassEnded(m.cd, ev.final);
       break;
     case MixChannel::kMidi:
-      if (ev.play_id == m.midi.play_id) MidiNotifyEnd(e, ev.final);
+      if (ev.play_id == m.midi.play_id) PlayPassEnded(m.midi, ev.final);
       break;
     case MixChannel::kWave:
       if (ev.play_id == m.wave.play_id && ev.final) m.wave.playing_slot = -1;

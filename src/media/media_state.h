@@ -31,11 +31,16 @@ struct WaveState {
   uint32_t play_id = 0;
 };
 
-struct MidiState {
-  int32_t playing = 0;  // MidiPlaying
-  int32_t repeat = 0;   // MidiRepeat: 0 endless, n times
-  std::string path;     // MidiPath, the Linux path played
-  uint32_t play_id = 0;
+// A play of the CD or MIDI channel: its source plays the repeats without a
+// gap and reports each pass, which the count mirrors.
+struct PlayState {
+  int32_t playing = 0;   // CdPlaying, MidiPlaying
+  int32_t repeat = 1;    // 0 endless, 1 once, n times
+  uint32_t play_id = 0;  // the mixer's id of the play, 0 when none
+};
+
+struct MidiState : PlayState {
+  std::string path;  // MidiPath, the Linux path played
 };
 
 // One track as the files give it.
@@ -46,16 +51,13 @@ struct CdTrackFile {
   uint32_t frames = 0;  // CD frames (1/75 s)
 };
 
-struct CdState {
-  int32_t drive = -1;         // CdDrive
-  int32_t playing = 0;        // CdPlaying
-  uint32_t from = 0, to = 0;  // CdRange (TMSF)
-  int32_t repeat = 1;
+struct CdState : PlayState {
+  int32_t drive = -1;           // CdDrive
+  uint32_t from = 0, to = 0;    // CdRange (TMSF), with the repeat count
   std::vector<CdTocEntry> toc;  // CdTrackTable, filled by _get_cdda_toc
   bool toc_read = false;
   bool layout_scanned = false;
   std::vector<CdTrackFile> layout;  // track 1 first
-  uint32_t play_id = 0;
   // The drive's own volume (0..255), as it took it from its unit's
   // registry value when it was last opened.
   int32_t drive_level = 255;

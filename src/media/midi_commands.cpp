@@ -3,6 +3,7 @@
 
 #include "formats/midi_file.h"
 #include "media/media_engine.h"
+#include "media/play_state.h"
 #include "platform/host.h"
 #include "platform/logger.h"
 #include "platform/text_codec.h"
@@ -70,8 +71,7 @@ void StartSequencer(Engine& e) {
   }
   MidiSynth* synth = Synth(e);
   if (!synth) return;
-  s.play_id = MediaMixer(e).Play(MixChannel::kMidi, MakeMidiSource(*synth, seq, s.repeat < 0 ? 1 : s.repeat));
-  s.playing = 1;
+  StartPlay(e, s, MixChannel::kMidi, MakeMidiSource(*synth, seq, s.repeat < 0 ? 1 : s.repeat));
 }
 
 // Whether the file was found (a play error is silent).
@@ -102,23 +102,7 @@ bool PlayMciMidiFile(Engine& e, const char* name, int32_t repeat) {
 
 }  // namespace
 
-void StopMidi(Engine& e) {
-  MidiState& s = e.media.midi;
-  if (s.play_id) MediaMixer(e).Stop(MixChannel::kMidi);
-  s.play_id = 0;
-  s.playing = 0;
-}
-
-// Repeats run inside the source without a gap; the count is mirrored here.
-void MidiNotifyEnd(Engine& e, bool final) {
-  MidiState& s = e.media.midi;
-  if (!final) {
-    if (s.repeat > 1) --s.repeat;
-    return;
-  }
-  s.playing = 0;
-  s.play_id = 0;
-}
+void StopMidi(Engine& e) { StopPlay(e, e.media.midi, MixChannel::kMidi); }
 
 Flow CmdPlayMidi(Engine& e) {
   StepHeader(e);
