@@ -417,3 +417,25 @@ TEST(MediaCd, TracksFromFilesRangesRepeatsAndWait) {
 }
 
 }  // namespace
+
+TEST(MediaCd, AMappedDriveLoopsUntilStoppedAndTheStopEndsIt) {
+  if (!HaveTool("sox")) GTEST_SKIP() << "sox is not installed";
+  MediaRun f;
+  const std::string disc = f.root + "/disc";
+  std::filesystem::create_directories(disc);
+  ASSERT_TRUE(RunTool("sox -n -r 44100 -c 2 " + disc + "/track02.wav synth 2 sine 440 gain -6"));
+  f.e.storage.drive_dir[16] = disc;
+  // The first second of track 2 without end, stopped after 1.6 s.
+  ASSERT_TRUE(
+      f.Load("_set_cdda_drive 16\ncd_play v[1], 2, 0, 0, 0, 2, 0, 1, 0, 0\nwait 1600\ncd_stop\n"
+             "cd_get_playing v[2]\nwait 1000\ncd_get_playing v[3]\n"))
+      << f.r.error;
+  f.r.Steps(170);
+  EXPECT_EQ(f.r.Var(1), 0);
+  EXPECT_EQ(f.r.Var(2), 0);
+  EXPECT_EQ(f.r.Var(3), 0);
+  EXPECT_GT(f.Peak(70, 90), 1000);  // the second pass
+  int last = f.LastLoudTick(1000);
+  EXPECT_GE(last, 99);
+  EXPECT_LE(last, 102);
+}

@@ -1,4 +1,6 @@
 // The sound slots: load_wav, play_wav, stop_wav.
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "formats/le_reader.h"
@@ -129,5 +131,5 @@ int32_t WaveSlotLengthMs(Engine& e, int32_t slot) {
   if (im.size() < kWaveHeaderSize || std::memcmp(im.data(), "RIFF", 4) != 0 ||
       std::memcmp(im.data() + 36, "data", 4) != 0)
     return 0;
-  return static_cast<int32_t>(WaveLengthMs(Le32(im, 40), Le32(im, 28)));
+  return static_cast<int32_t>(std::min<uint32_t>(WaveLengthMs(Le32(im, 40), Le32(im, 28)), INT32_MAX));
 }
