@@ -92,7 +92,7 @@ TEST(AsmExpr, MalformedExpressionsAreErrors) {
     std::vector<uint8_t> out;
     std::string error;
     EXPECT_FALSE(Assemble(std::string("eval ") + src, "e.s4a", {}, &out, &error)) << src;
-    EXPECT_EQ(error.rfind("e.s4a:1: ", 0), 0u) << src << " -> " << error;
+    EXPECT_EQ(error.rfind("e.s4a:1:", 0), 0u) << src << " -> " << error;
   }
 }
 

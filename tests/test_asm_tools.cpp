@@ -65,7 +65,7 @@ TEST_F(AsmTools, ErrorsExitNonZeroWithFileAndLine) {
       Shell(Tool("qelbo-as") + " -o " + (dir / "x.so4").string() + " " + (dir / "bad.s4a").string() + " 2>" + err), 1);
   std::vector<uint8_t> msg = ReadAll(err);
   std::string text(msg.begin(), msg.end());
-  EXPECT_NE(text.find("bad.s4a:2: "), std::string::npos) << text;
+  EXPECT_NE(text.find("bad.s4a:2:9: "), std::string::npos) << text;
   EXPECT_FALSE(fs::exists(dir / "x.so4"));
   EXPECT_NE(Shell(Tool("qelbo-as") + " " + (dir / "missing.s4a").string() + " 2>/dev/null"), 0);
   EXPECT_NE(Shell(Tool("qelbo-dis") + " " + (dir / "missing.so4").string() + " 2>/dev/null"), 0);

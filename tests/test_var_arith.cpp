@@ -79,7 +79,8 @@ TEST(VarArith, DivideGivesQuotientAndRemainder) {
 
 TEST(VarArith, ResultIntoANonVariableFaults) {
   VarRun r;
-  r.Faults("let_add value(v[1]), 1, 2\nlet v[2], 9");
+  // The assembler refuses such a reference; the generic form still writes it.
+  r.Faults(".op 0x20c, ref value(v[1]), expr 1, expr 2\nlet v[2], 9");
   EXPECT_EQ(r.Var(2), 0);
 }
 

@@ -1,5 +1,6 @@
 #include "assembler.h"
 
+#include <cstdio>
 #include <map>
 
 #include "asm_cursor.h"
@@ -18,9 +19,35 @@ int HexDigit(char ch) {
   return -1;
 }
 
+// The first character of UTF-8 `run` that code page 932 cannot write, named
+// for the author: "'☃' (U+2603)".
+std::string Unwritable(const std::string& run, size_t* at) {
+  *at = 0;
+  for (size_t i = 0; i < run.size();) {
+    *at = i;
+    unsigned char b = static_cast<unsigned char>(run[i]);
+    size_t n = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 1;
+    if (i + n > run.size()) n = run.size() - i;
+    std::string ch = run.substr(i, n);
+    std::string cp = Utf8ToCp932(ch);
+    if (ch != "?" && (cp.empty() || cp.find('?') != std::string::npos)) {
+      uint32_t u = n == 1 ? b : b & (0x7F >> n);
+      for (size_t k = 1; k < n; ++k) u = (u << 6) | (static_cast<unsigned char>(ch[k]) & 0x3F);
+      char code[16];
+      std::snprintf(code, sizeof code, "U+%04X", u);
+      bool valid = n > 1 || b < 0x80;
+      return valid ? "the string holds '" + ch + "' (" + code + "), which code page 932 cannot write"
+                   : "the string holds a byte that is not UTF-8; the source must be UTF-8";
+    }
+    i += n;
+  }
+  return "the string holds text that code page 932 cannot write";
+}
+
 struct PendingLabel {
   LabelUse use;
   int line;
+  size_t column = std::string::npos;  // where the use starts in its line
 };
 
 struct Assembler {
@@ -29,11 +56,19 @@ struct Assembler {
   std::map<std::string, uint32_t, std::less<>> labels;
   std::vector<PendingLabel> pending;
   int line = 0;
+  const AsmCursor* cursor = nullptr;  // the line being read, for the column of an error
   bool no_end = false;
-  std::string error;
+  std::string error;  // this line's error; the first one counts
+  std::vector<std::string> errors;
 
-  bool Fail(const std::string& what) {
-    if (error.empty()) error = file + ":" + std::to_string(line) + ": " + what;
+  // "FILE:LINE:COLUMN: what", the column (from 1) where reading stopped.
+  bool Fail(const std::string& what) { return FailAt(cursor ? cursor->pos : std::string::npos, what); }
+  // The same at byte `pos` of the line (npos: no column).
+  bool FailAt(size_t pos, const std::string& what) {
+    if (!error.empty()) return false;
+    std::string where = file + ":" + std::to_string(line) + ":";
+    if (pos != std::string::npos) where += std::to_string(pos + 1) + ":";
+    error = where + " " + what;
     return false;
   }
   void Word(uint32_t v) {
@@ -43,8 +78,10 @@ struct Assembler {
   bool Expr(AsmCursor& c) {
     std::vector<LabelUse> uses;
     std::string err;
+    c.SkipBlanks();
+    size_t at = c.pos;  // a label of the expression is reported here
     if (!CompileExpr(c, &out, &uses, &err)) return Fail(err);
-    for (LabelUse& u : uses) pending.push_back({std::move(u), line});
+    for (LabelUse& u : uses) pending.push_back({std::move(u), line, at});
     return true;
   }
 
@@ -52,15 +89,24 @@ struct Assembler {
   bool String(AsmCursor& c, bool allow_nul, std::vector<uint8_t>* dst) {
     if (!c.Eat('"')) return Fail("expected a string in double quotes but found " + c.Near());
     std::string run;
+    size_t run_at = c.pos;  // where the run starts in the line
     auto flush = [&]() {
-      if (run.empty()) return true;
+      if (run.empty()) {
+        run_at = c.pos;
+        return true;
+      }
       std::string cp = Utf8ToCp932(run);
       size_t q_in = 0, q_out = 0;
       for (char ch : run) q_in += ch == '?';
       for (char ch : cp) q_out += ch == '?';
-      if (q_in != q_out) return Fail("the string holds text that code page 932 cannot write");
+      if (q_in != q_out) {
+        size_t at = 0;
+        std::string what = Unwritable(run, &at);
+        return FailAt(run_at + at, what);
+      }
       dst->insert(dst->end(), cp.begin(), cp.end());
       run.clear();
+      run_at = c.pos;
       return true;
     };
     for (;;) {
@@ -94,6 +140,8 @@ struct Assembler {
   bool WordOperand(AsmCursor& c) {
     uint32_t v = 0;
     std::string err;
+    c.SkipBlanks();
+    size_t at = c.pos;
     if (c.Eat('@')) {
       std::string_view name;
       if (!ReadName(c, &name)) return Fail("expected a label name after '@'");
@@ -105,7 +153,7 @@ struct Assembler {
           return Fail(err.empty() ? "expected a number after @" + std::string(name) : err);
         addend = neg ? 0u - static_cast<uint32_t>(n) : static_cast<uint32_t>(n);
       }
-      pending.push_back({{out.size(), std::string(name), addend}, line});
+      pending.push_back({{out.size(), std::string(name), addend}, line, at});
       Word(0);
       return true;
     }
@@ -119,9 +167,13 @@ struct Assembler {
   bool ByteOperand(AsmCursor& c) {
     uint32_t v = 0;
     std::string err;
+    c.SkipBlanks();
+    size_t at = c.pos;
     int r = ReadSigned(c, &v, &err);
     if (r < 0) return Fail(err);
-    if (r == 0 || v > 255) return Fail("expected a byte value 0-255 but found " + c.Near());
+    if (r == 0) return Fail("expected a byte value 0-255 but found " + c.Near());
+    if (v > 255)
+      return FailAt(at, "the byte value " + std::string(c.text.substr(at, c.pos - at)) + " is not within 0-255");
     out.push_back(static_cast<uint8_t>(v));
     return true;
   }
@@ -155,8 +207,26 @@ struct Assembler {
   bool Operand(AsmCursor& c, char kind) {
     switch (kind) {
       case operand_sig::kExpr:
-      case operand_sig::kRef:
         return Expr(c);
+      case operand_sig::kRef: {
+        size_t start = out.size(), at = c.pos;
+        if (!Expr(c)) return false;
+        // Only a variable (v[N], or an indirection v[...]) names one; any
+        // other value faults when the instruction runs.
+        size_t n = out.size() - start - 1;
+        bool variable = (n == 5 && out[start] == 0x02) || (n > 5 && out[out.size() - 2] == 0x87);
+        if (!variable) {
+          AsmCursor back{c.text, at};
+          back.SkipBlanks();
+          std::string text(c.text.substr(back.pos, c.pos - back.pos));
+          while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.pop_back();
+          cursor = &back;
+          Fail("expected a variable (v[N]) to assign to but found '" + text + "', which is not one");
+          cursor = &c;
+          return false;
+        }
+        return true;
+      }
       case operand_sig::kStr:
         return String(c, false, &out);
       case operand_sig::kWord:
@@ -185,9 +255,9 @@ struct Assembler {
     out.push_back(0);
   }
 
-  bool Command(AsmCursor& c, std::string_view name) {
+  bool Command(AsmCursor& c, std::string_view name, size_t at) {
     const CommandInfo* info = FindCommandByName(name);
-    if (!info) return Fail("unknown command '" + std::string(name) + "'");
+    if (!info) return FailAt(at, "unknown command '" + std::string(name) + "'");
     size_t start = out.size();
     Header(info->opcode);
     if (info->sub != kNoSub) {
@@ -244,8 +314,17 @@ struct Assembler {
   bool GenericOp(AsmCursor& c) {
     uint64_t opcode = 0;
     std::string err;
-    if (!ReadUnsigned(c, &opcode, &err) || opcode > 0xFFFF)
+    size_t at = c.pos;
+    if (!ReadUnsigned(c, &opcode, &err))
       return Fail(err.empty() ? ".op: expected an opcode 0-0xFFFF but found " + c.Near() : err);
+    if (opcode > 0xFFFF) {
+      AsmCursor back{c.text, at};
+      back.SkipBlanks();
+      cursor = &back;
+      Fail(".op: opcode " + std::string(c.text.substr(back.pos, c.pos - back.pos)) + " is above 0xFFFF");
+      cursor = &c;
+      return false;
+    }
     size_t start = out.size();
     Header(static_cast<uint16_t>(opcode));
     c.Eat(',');
@@ -253,6 +332,8 @@ struct Assembler {
     while (!c.AtEnd()) {
       if (!Separator(c, &first)) return false;
       std::string_view kind;
+      c.SkipBlanks();
+      size_t kind_at = c.pos;
       if (!ReadName(c, &kind)) return Fail(".op: expected an operand kind (expr, ref, str, word, byte, bytes)");
       bool ok;
       if (kind == "expr" || kind == "ref")
@@ -266,7 +347,7 @@ struct Assembler {
       else if (kind == "bytes")
         ok = HexBytes(c, false);
       else
-        return Fail(".op: unknown operand kind '" + std::string(kind) + "'");
+        return FailAt(kind_at, ".op: unknown operand kind '" + std::string(kind) + "'");
       if (!ok) return false;
     }
     return Finish(start, ".op");
@@ -274,6 +355,7 @@ struct Assembler {
 
   bool Directive(AsmCursor& c) {
     std::string_view name;
+    size_t at = c.pos;
     ++c.pos;
     if (!ReadName(c, &name)) return Fail("expected a directive after '.'");
     if (name == "op") return GenericOp(c);
@@ -283,33 +365,41 @@ struct Assembler {
       if (!c.AtEnd()) return Fail(".no_end: expected end of line");
       return true;
     }
-    return Fail("unknown directive '." + std::string(name) + "'");
+    return FailAt(at, "unknown directive '." + std::string(name) + "'");
   }
 
   bool Line(std::string_view text) {
     AsmCursor c{text, 0};
+    cursor = &c;
     for (;;) {
       if (c.AtEnd()) return true;
       if (c.Peek() == '.') return Directive(c);
       std::string_view name;
+      c.SkipBlanks();
+      size_t at = c.pos;
       if (!ReadName(c, &name)) return Fail("expected a command or a label but found " + c.Near());
-      if (!c.Eat(':')) return Command(c, name);
-      if (labels.count(name)) return Fail("label '" + std::string(name) + "' is defined twice");
+      if (!c.Eat(':')) return Command(c, name, at);
+      if (labels.count(name)) return FailAt(at, "label '" + std::string(name) + "' is defined twice");
       labels.emplace(std::string(name), static_cast<uint32_t>(out.size()));
     }
   }
 
-  bool ResolveLabels() {
+  // Every use of a label that is never defined is one error at its line.
+  void ResolveLabels() {
+    cursor = nullptr;
     for (const PendingLabel& p : pending) {
       auto it = labels.find(p.use.name);
       if (it == labels.end()) {
         line = p.line;
-        return Fail("undefined label '" + p.use.name + "'");
+        error.clear();
+        FailAt(p.column, "undefined label '" + p.use.name + "'");
+        errors.push_back(error);
+        continue;
       }
       uint32_t v = it->second + p.use.addend;
       for (int i = 0; i < 4; ++i) out[p.use.at + static_cast<size_t>(i)] = static_cast<uint8_t>(v >> (8 * i));
     }
-    return true;
+    error.clear();
   }
 };
 
@@ -318,25 +408,33 @@ struct Assembler {
 bool Assemble(std::string_view source, const std::string& file_name, const AssembleOptions& options,
               std::vector<uint8_t>* out, std::string* error) {
   out->clear();
-  Assembler a{file_name, *out, {}, {}, 0, false, {}};
+  Assembler a{file_name, *out, {}, {}, 0, nullptr, false, {}, {}};
   size_t pos = source.substr(0, 3) == "\xEF\xBB\xBF" ? 3 : 0;  // a UTF-8 byte order mark
+  // Every line is read, so that one run reports every error of the file; a
+  // line that fails leaves nothing behind and offsets after it are guesses.
   while (pos <= source.size()) {
     size_t nl = source.find('\n', pos);
     if (nl == std::string_view::npos) nl = source.size();
     ++a.line;
-    if (!a.Line(source.substr(pos, nl - pos))) break;
+    size_t start = out->size();
+    if (!a.Line(source.substr(pos, nl - pos))) {
+      out->resize(start);
+      a.errors.push_back(a.error);
+      a.error.clear();
+    }
     pos = nl + 1;
   }
-  if (a.error.empty() && options.append_end && !a.no_end) {
+  if (options.append_end && !a.no_end) {
     const uint8_t end[] = {0x01, 0x00, 0x04, 0x00};
     out->insert(out->end(), end, end + 4);
   }
-  if (a.error.empty()) a.ResolveLabels();
-  if (a.error.empty() && options.labels) options.labels->insert(a.labels.begin(), a.labels.end());
-  if (!a.error.empty()) {
-    *error = a.error;
+  a.ResolveLabels();
+  if (!a.errors.empty()) {
+    error->clear();
+    for (const std::string& e : a.errors) *error += (error->empty() ? "" : "\n") + e;
     out->clear();
     return false;
   }
+  if (options.labels) options.labels->insert(a.labels.begin(), a.labels.end());
   return true;
 }

@@ -13,7 +13,8 @@ struct AssembleOptions {
   std::map<std::string, uint32_t>* labels = nullptr;
 };
 
-// Assembles `source`; on failure returns false with `error` as
-// "FILE:LINE: what was expected". `file_name` only names the source in errors.
+// Assembles `source`; on failure returns false with `error` holding every
+// error of the file, one a line, as "FILE:LINE:COLUMN: what was expected"
+// (the column counts bytes from 1). `file_name` only names the source in errors.
 bool Assemble(std::string_view source, const std::string& file_name, const AssembleOptions& options,
               std::vector<uint8_t>* out, std::string* error);
