@@ -1,4 +1,5 @@
 // The player: plays one game from its directory.
+#include <csignal>
 #include <cstdio>
 #include <string>
 
@@ -8,11 +9,20 @@
 #include "platform/sdl/sdl_host.h"
 #endif
 
+namespace {
+
+// The one thing a handler may do: remember which signal came.
+volatile std::sig_atomic_t g_signal = 0;
+
+void OnSignal(int s) { g_signal = s; }
+
+}  // namespace
+
 int main(int argc, char** argv) {
   PlayerOptions opt;
   std::string error;
   if (!ParsePlayerArgs(argc, argv, &opt, &error)) {
-    std::fprintf(stderr, "qelbo: %s\n%s", error.c_str(), PlayerUsage());
+    std::fprintf(stderr, "qelbo: %s; see --help\n", error.c_str());
     return kExitNoStart;
   }
   if (opt.help) {
@@ -24,6 +34,10 @@ int main(int argc, char** argv) {
     return 0;
   }
   opt.notes = true;
+  // A signal ends the run in order: outputs written, Shutdown run, its own
+  // exit status. SDL leaves handlers that are already set alone.
+  for (int s : {SIGINT, SIGTERM, SIGHUP}) std::signal(s, OnSignal);
+  opt.signal = &g_signal;
   if (opt.game.empty()) {
     opt.game = FindDemoDir(argv[0]);
     opt.notes = true;

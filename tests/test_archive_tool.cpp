@@ -5,6 +5,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -92,6 +93,22 @@ TEST(ArchiveTool, ListFormPackListExtract) {
   EXPECT_NE(r.out.find("表.txt"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("----A"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("3 members"), std::string::npos);
+  // The columns stay aligned after a double-byte name ("表" is two columns
+  // wide): every member's offset ends at column 25.
+  std::istringstream lines(r.out);
+  std::string line;
+  std::getline(lines, line);  // the header
+  for (int k = 0; k < 3 && std::getline(lines, line); ++k) {
+    size_t col = 0, i = 0;
+    while (i < line.size() && col < 25) {
+      unsigned char c = static_cast<unsigned char>(line[i]);
+      col += c < 0x80 ? 1 : 2;
+      i += c < 0x80 ? 1 : c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : 2;
+    }
+    EXPECT_EQ(col, 25u) << line;
+    ASSERT_LT(i, line.size()) << line;
+    EXPECT_TRUE(line[i - 1] >= '0' && line[i - 1] <= '9' && line[i] == ' ') << line;
+  }
 
   r = Arc({"extract", t / "G.DAT", t / "G.LST", t / "G.TAG", t / "out"});
   ASSERT_EQ(r.status, 0) << r.err;

@@ -126,9 +126,10 @@ TEST(EventsMenu, CloseBoxWithoutAMenuEventDoesNothing) {
   TestGame g;
   g.Cfg(TestGame::CfgLines());
   ASSERT_TRUE(g.Script("INIT.SO4", "label v[1] = 1\ndo\nloop 1\n"));
-  g.Text("in.txt", "2 close\n3 close\n");
+  // Further apart than the player's two seconds: no quit box either.
+  g.Text("in.txt", "2 close\n200 close\n");
   size_t boxes = 99;
-  EXPECT_EQ(g.Run({"--input", g.dir + "in.txt", "--ticks", "6"},
+  EXPECT_EQ(g.Run({"--input", g.dir + "in.txt", "--ticks", "210"},
                   [&](Engine&, Host& h) { boxes = static_cast<HeadlessHost&>(h).boxes.size(); }),
             kExitTickLimit);
   EXPECT_EQ(boxes, 0u);

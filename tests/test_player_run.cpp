@@ -241,6 +241,16 @@ TEST(PlayerRun, ShiftPTogglesThePaletteWindow) {
         << c.input;
     EXPECT_EQ(open, c.open) << c.input;
   }
+  // Whatever the run mode: a timed wait, the script running.
+  for (const char* script : {"wait 1000\n", "do\nlet_add v[1], v[1], 1\nloop 1\n"}) {
+    ASSERT_TRUE(g.Script("INIT.SO4", script));
+    g.Text("in.txt", cases[0].input);
+    bool open = false;
+    EXPECT_EQ(g.Run({"--input", g.dir + "in.txt", "--ticks", "10"},
+                    [&](Engine& e, Host&) { open = e.graphics.windows[kPaletteWindow].surface != nullptr; }),
+              kExitTickLimit);
+    EXPECT_TRUE(open) << script;
+  }
 }
 
 // The three selection work surfaces (windows 256-258) exist from the start,

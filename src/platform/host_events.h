@@ -20,7 +20,12 @@ enum class HostEventKind : uint8_t {
   kResize,    // x/y = new client size
   kPaint,
   kDestroy,  // the main window is being destroyed
+  kQuit,     // the player's way out: code = kQuitAsk (Ctrl+Q) or kQuitNow (a signal, the session ending)
 };
+
+// Codes of kQuit.
+constexpr int32_t kQuitAsk = 0;  // ask the player whether to quit
+constexpr int32_t kQuitNow = 1;  // end the run in order at once
 
 enum MouseButton : int32_t { kMouseLeft = 0, kMouseRight = 1, kMouseMiddle = 2 };
 

@@ -7,6 +7,7 @@
 #include "platform/logger.h"
 #include "platform/text_codec.h"
 #include "runtime/engine.h"
+#include "script/instruction_where.h"
 
 namespace {
 
@@ -41,6 +42,7 @@ int ShowBox(Engine& e, const char* name, const char* message, int type) {
   e.runtime.error_box_shown = 1;
   e.runtime.error_box_at = e.script.exec.executed;
   e.runtime.last_error = Cp932ToUtf8(std::string(text, len));
+  e.runtime.error_where = CurrentInstructionWhere(e);
   int result = e.host.boxes->MessageBox(std::string(text, len), e.runtime.settings.caption, type);
   if (halted) static_cast<void>(PopMode(e));
   return result;
@@ -64,7 +66,12 @@ void FatalStop(Engine& e) {
   RuntimeState& r = e.runtime;
   if (!r.stopping && r.error_box_shown && r.error_box_at == e.script.exec.executed) {
     r.fatal_error = 1;
-    LogWrite(e.log, LogLevel::kError, "stop: fatal stop after the box \"%s\"", r.last_error.c_str());
+    // The box keeps the system's text; the log says where it came from.
+    if (r.error_where.empty())
+      LogWrite(e.log, LogLevel::kError, "stop: fatal stop after the box \"%s\"", r.last_error.c_str());
+    else
+      LogWrite(e.log, LogLevel::kError, "stop: fatal stop after the box \"%s\" at %s", r.last_error.c_str(),
+               r.error_where.c_str());
   } else if (!r.stopping) {
     LogWrite(e.log, LogLevel::kInfo, "stop: the program ends");
   }

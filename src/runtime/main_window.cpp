@@ -282,6 +282,14 @@ void MainWndProc(Engine& e, const HostEvent& event) {
     case HostEventKind::kCommand:
       OnCommand(e, event.code);
       break;
+    case HostEventKind::kQuit:
+      // The player's (runtime/player_quit.cpp); run without it, a signal or
+      // the session's end still ends the run in order.
+      if (event.code == kQuitNow && !e.runtime.stopping) {
+        e.runtime.stopping = 1;
+        e.host.window->RequestDestroyMainWindow();
+      }
+      break;
     case HostEventKind::kPaint:
     case HostEventKind::kNone:
       break;

@@ -19,6 +19,7 @@
 #include "platform/vk.h"
 #include "runtime/engine.h"
 #include "runtime/main_window.h"
+#include "runtime/player_quit.h"
 #include "runtime/present.h"
 #include "runtime/settings.h"
 #include "runtime/shutdown.h"
@@ -57,6 +58,7 @@ bool ParseInt(const std::string& s, int32_t* out) {
 struct RunEnd {
   const PlayerOptions& opt;
   bool done = false;
+  bool output_failed = false;  // an output the options asked for was not written
 };
 
 void WriteOutputs(Engine& e, Host& host, RunEnd& end) {
@@ -67,6 +69,7 @@ void WriteOutputs(Engine& e, Host& host, RunEnd& end) {
     std::FILE* f = std::fopen(opt.dump_vars.c_str(), "w");
     if (!f) {
       LogWrite(e.log, LogLevel::kError, "cannot write %s", opt.dump_vars.c_str());
+      end.output_failed = true;
     } else {
       const auto& t = e.script.vars.table;
       for (size_t i = 0; i < t.size(); ++i)
@@ -77,9 +80,10 @@ void WriteOutputs(Engine& e, Host& host, RunEnd& end) {
   if (!opt.screenshot.empty()) {
     // The composed picture, the same the windowed host is shown.
     std::string why;
-    if (!WriteScreenshot(e, opt.screenshot, &why))
+    if (!WriteScreenshot(e, opt.screenshot, &why)) {
       LogWrite(e.log, LogLevel::kError, "screenshot: %s", why.c_str());
-    else
+      end.output_failed = true;
+    } else
       LogWrite(e.log, LogLevel::kInfo, "screenshot: %s", opt.screenshot.c_str());
   }
   if (!opt.audio_out.empty() && e.media.capture) {
@@ -88,9 +92,12 @@ void WriteOutputs(Engine& e, Host& host, RunEnd& end) {
     std::memcpy(bytes.data(), pcm.data(), bytes.size());
     auto image = BuildWaveImage(PcmFormat(2, kMixRate, 16), bytes);
     std::FILE* f = std::fopen(opt.audio_out.c_str(), "wb");
-    if (!f || std::fwrite(image.data(), 1, image.size(), f) != image.size())
+    bool ok = f && std::fwrite(image.data(), 1, image.size(), f) == image.size();
+    if (f && std::fclose(f) != 0) ok = false;
+    if (!ok) {
       LogWrite(e.log, LogLevel::kError, "cannot write %s", opt.audio_out.c_str());
-    if (f) std::fclose(f);
+      end.output_failed = true;
+    }
   }
   if (opt.at_end) opt.at_end(e, host);
 }
@@ -104,9 +111,19 @@ class PlayerClient : public HostClient {
       : e_(e), host_(host), opt_(opt), input_(input), headless_(headless), end_(end) {}
 
   void HandleEvent(const HostEvent& ev) override {
+    if (opt_.signal && *opt_.signal && !quit_.signal) QuitOnSignal(e_, quit_, *opt_.signal);
     if (ev.kind == HostEventKind::kDestroy) WriteOutputs(e_, host_, end_);
+    if (PlayerQuitFilter(e_, quit_, ev)) return;
     if (ev.kind != HostEventKind::kTimer || ev.code != kEngineTimerId) {
       MainWndProc(e_, ev);
+      return;
+    }
+    // --ticks 0 runs no step at all.
+    if (opt_.ticks >= 0 && steps_ >= static_cast<uint64_t>(opt_.ticks)) {
+      if (!tick_limit_) {
+        tick_limit_ = true;
+        if (!e_.runtime.stopping) e_.host.events->PostQuit(kExitTickLimit);
+      }
       return;
     }
     ++steps_;
@@ -128,6 +145,7 @@ class PlayerClient : public HostClient {
   }
 
   bool TickLimitHit() const { return tick_limit_ && !e_.runtime.stopping; }
+  const PlayerQuitState& quit() const { return quit_; }
 
  private:
   Engine& e_;
@@ -139,7 +157,12 @@ class PlayerClient : public HostClient {
   uint64_t steps_ = 0;
   size_t next_ = 0;
   bool tick_limit_ = false;
+  PlayerQuitState quit_;
 };
+
+bool EndsWithPng(const std::string& name) {
+  return name.size() > 4 && Lower(name.substr(name.size() - 4)) == ".png" && name[name.size() - 5] != '/';
+}
 
 bool ReadText(const std::string& path, std::string* out) {
   std::ifstream f(path, std::ios::binary);
@@ -183,8 +206,13 @@ const char* PlayerUsage() {
          "  --version           print the version\n"
          "  --help              this text\n"
          "\n"
+         "In a window: Alt+Enter full screen, F12 a screenshot, Ctrl+Q (or closing twice\n"
+         "within 2 s) asks whether to quit.\n"
+         "\n"
          "Exit status: 0 the game ended, 1 it stopped after an error box,\n"
-         "2 it could not start, 3 --ticks ran out first.\n";
+         "2 it could not start, 3 --ticks ran out first, 4 the player quit,\n"
+         "5 an output (--screenshot, --dump-vars, --audio-out) could not be written,\n"
+         "128+N signal N ended the run.\n";
 }
 
 bool ParsePlayerArgs(int argc, const char* const* argv, PlayerOptions* out, std::string* error) {
@@ -220,6 +248,10 @@ bool ParsePlayerArgs(int argc, const char* const* argv, PlayerOptions* out, std:
       if (!value(&out->input_file)) return false;
     } else if (a == "--screenshot") {
       if (!value(&out->screenshot)) return false;
+      if (!EndsWithPng(out->screenshot)) {
+        *error = "--screenshot writes a PNG file: the name must end in .png, not " + out->screenshot;
+        return false;
+      }
     } else if (a == "--dump-vars") {
       if (!value(&out->dump_vars)) return false;
     } else if (a == "--audio-out") {
@@ -441,7 +473,7 @@ int RunPlayer(const PlayerOptions& opt, HostFactory window_host) {
     PresentOptions present;
     present.scale = opt.scale;
     host = window_host(&e.log, present);
-    if (!host) LogWrite(e.log, LogLevel::kWarn, "no display: playing headless");
+    if (!host) LogWrite(e.log, LogLevel::kWarn, "no usable display: playing headless, as with --headless");
   } else if (!opt.headless) {
     LogWrite(e.log, LogLevel::kWarn, "no window backend: playing headless");
   }
@@ -482,6 +514,12 @@ int RunPlayer(const PlayerOptions& opt, HostFactory window_host) {
   if (code == kStartFailed) {
     status = kExitNoStart;
     how = "start-up failed";
+  } else if (client.quit().reason == QuitReason::kSignal) {
+    status = kExitSignal + client.quit().signal;
+    how = "a signal ended the run";
+  } else if (client.quit().reason == QuitReason::kPlayer) {
+    status = kExitQuit;
+    how = "the player quit";
   } else if (client.TickLimitHit()) {
     status = kExitTickLimit;
     how = "the tick limit ran out";
@@ -493,6 +531,10 @@ int RunPlayer(const PlayerOptions& opt, HostFactory window_host) {
     how = "the game ended";
   }
   if (code != kStartFailed) WriteOutputs(e, *host, end);
+  if (end.output_failed && (status == kExitEnded || status == kExitTickLimit)) {
+    status = kExitOutput;
+    how = "an output could not be written";
+  }
   Shutdown(e);
   LogWrite(e.log, LogLevel::kInfo, "end: %s after %llu steps, exit status %d", how,
            static_cast<unsigned long long>(e.runtime.steps), status);

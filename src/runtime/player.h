@@ -3,6 +3,7 @@
 // status, screenshot, variables, log).
 #pragma once
 
+#include <csignal>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -22,6 +23,9 @@ enum PlayerExit : int {
   kExitFatal = 1,      // stopped after an error box
   kExitNoStart = 2,    // bad usage, or start-up failed
   kExitTickLimit = 3,  // --ticks ran out first
+  kExitQuit = 4,       // the player quit (a second close within 2 s, or Ctrl+Q, answered yes)
+  kExitOutput = 5,     // the game ended, but --screenshot, --dump-vars or --audio-out failed
+  kExitSignal = 128,   // + the signal's number: a signal (SIGINT, SIGTERM, SIGHUP) ended the run
 };
 
 // One line of an --input file: delivered just before engine step `step`
@@ -52,6 +56,9 @@ struct PlayerOptions {
   bool date_set = false;
   int64_t date = 0;
   bool help = false, version = false;
+  // Set by the binary's signal handler to the signal's number; the run then
+  // ends in order. Null: no signals are watched.
+  const volatile std::sig_atomic_t* signal = nullptr;
   // For tests: called when the run ends, before the engine shuts down.
   std::function<void(Engine&, Host&)> at_end;
 };

@@ -76,6 +76,7 @@ struct RuntimeState {
   int32_t fatal_error = 0;  // the stop followed an error box
   uint64_t steps = 0;       // engine steps run
   std::string last_error;   // text of the last error box, UTF-8
+  std::string error_where;  // the instruction that showed it (CurrentInstructionWhere), or empty
 
   int32_t trace_wanted = 0;
   std::unique_ptr<TraceTable> trace;  // the real handlers while tracing

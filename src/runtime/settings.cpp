@@ -181,6 +181,20 @@ bool HasStringTable(const std::string& exe) {
          t.count(1) != 0;
 }
 
+// Games ship their .cfg in code page 932; one written by a user in UTF-8
+// (a byte order mark, or valid UTF-8 with multi-byte sequences) is converted.
+// Line ends stay: the trim cuts a CR with the rest of the control bytes.
+void CfgToCp932(std::vector<uint8_t>* bytes) {
+  std::string text(bytes->begin(), bytes->end());
+  bool bom = text.compare(0, 3, "\xEF\xBB\xBF") == 0;
+  if (bom) text.erase(0, 3);
+  bool multibyte = false;
+  for (char c : text) multibyte |= static_cast<unsigned char>(c) >= 0x80;
+  if (!bom && !(multibyte && ValidUtf8(text))) return;
+  if (multibyte) text = Utf8ToCp932(text);
+  bytes->assign(text.begin(), text.end());
+}
+
 // The setting a line of the .cfg holds.
 int CfgLineSetting(int line) {
   for (int n = 1; n <= kSettingCount; ++n)
@@ -268,6 +282,7 @@ bool ReadSettingSources(const GameLocation& game, SettingTexts* out, std::string
       *why = "cannot read " + game.cfg_path + ": " + problem;
       return false;
     }
+    CfgToCp932(&bytes);
     size_t p = 0;
     for (int line = 0; line < kSettingCount && p < bytes.size(); ++line) {
       size_t end = p;

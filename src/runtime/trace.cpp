@@ -11,8 +11,7 @@ namespace {
 
 Flow TraceHandler(Engine& e) {
   const ExecState& x = e.script.exec;
-  std::string line;
-  if (!DisassembleInstruction(x.base, x.size, x.instr, nullptr, &line)) line = "(no whole instruction)";
+  std::string line = InstructionForLog(x.base, x.size, x.instr);
   std::string name = x.text ? Cp932ToUtf8(x.text->name) : std::string("?");
   LogWrite(e.log, LogLevel::kInfo, "trace: %s+0x%04x: %s", name.c_str(), x.instr, line.c_str());
   return e.runtime.trace->inner.handler[x.opcode & 0xFFF](e);

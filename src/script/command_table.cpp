@@ -5,6 +5,7 @@
 #include "runtime/engine.h"
 #include "runtime/error_box.h"
 #include "script/command_info.h"
+#include "script/instruction_where.h"
 #include "text/text_commands.h"
 
 namespace {
@@ -65,6 +66,7 @@ void Problem(std::vector<std::string>* problems, const CommandGroup& g, const ch
 
 Flow UndefinedCommand(Engine& e) {
   ExecState& x = e.script.exec;
+  LogWrite(e.log, LogLevel::kWarn, "undefined command at %s", CurrentInstructionWhere(e).c_str());
   ErrorBox(e, "未定義命令です", kBoxOk | kBoxIconWarning);
   x.pc = x.instr + x.isize;
   return Flow::kNext;

@@ -218,6 +218,32 @@ bool Command(const uint8_t* p, size_t isize, const OffsetNamer* namer, std::stri
 
 }  // namespace
 
+const CommandInfo* CommandAt(const uint8_t* text, size_t size, size_t offset) {
+  if (!text || offset > size || size - offset < 4) return nullptr;
+  const uint8_t* p = text + offset;
+  size_t left = size - offset;
+  uint16_t opcode = Le16({p, left}, 0);
+  uint16_t isize = Le16({p, left}, 2);
+  if (opcode >= 0x1000 || isize < 4 || isize > left) return nullptr;
+  int sub = kNoSub;
+  if (const LibraryInfo* lib = FindLibrary(opcode)) {
+    if (isize < 4 + lib->sub_width) return nullptr;
+    uint32_t s = lib->sub_width == 4 ? Le32({p, isize}, 4) : p[4];
+    if (s > 0x7fff) return nullptr;
+    sub = static_cast<int>(s);
+  }
+  return FindCommand(opcode, sub);
+}
+
+std::string InstructionForLog(const uint8_t* text, size_t size, size_t offset) {
+  std::string line;
+  if (!text || DisassembleInstruction(text, size, offset, nullptr, &line) == 0) return "(no whole instruction)";
+  const CommandInfo* c = line.compare(0, 4, ".op ") == 0 ? CommandAt(text, size, offset) : nullptr;
+  if (!c) return line;
+  char buf[96];
+  return std::string(CommandDisplayName(*c, buf, sizeof buf)) + ": " + line;
+}
+
 bool DecodeExpression(const uint8_t* p, size_t len, size_t* used, std::string* out) {
   std::vector<Node> st;
   size_t i = 0;

@@ -21,6 +21,17 @@ using OffsetNamer = std::function<std::string(uint32_t offset)>;
 size_t DisassembleInstruction(const uint8_t* text, size_t size, size_t offset, const OffsetNamer* namer,
                               std::string* line);
 
+// The command the instruction at `offset` runs (the library's member for a
+// sub-command), or null when no whole instruction starts there or the table
+// names none.
+const struct CommandInfo* CommandAt(const uint8_t* text, size_t size, size_t offset);
+
+// The instruction as a log line shows it: the disassembled line, with the
+// command's name in front when that line is the generic form (a block command
+// whose slots the run has patched, operands that do not decode), so that
+// every named command reads by its name: "endfor: .op 0x022f, bytes ...".
+std::string InstructionForLog(const uint8_t* text, size_t size, size_t offset);
+
 // Expression code at p (at most len bytes) as infix; false when it is not
 // code the assembler writes (an unknown byte, a malformed stack, no end byte).
 bool DecodeExpression(const uint8_t* p, size_t len, size_t* used, std::string* out);

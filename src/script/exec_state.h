@@ -36,6 +36,8 @@ struct ExecState {
   // A check failed inside the current instruction (its box has been shown and
   // the program is stopping): the executor treats the instruction as a stop.
   bool fault = false;
+  // A handler is running: boxes and stops say which instruction they came from.
+  bool in_instruction = false;
   uint64_t executed = 0;  // instructions executed so far
 };
 

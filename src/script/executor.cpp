@@ -42,7 +42,9 @@ Flow RunSlice(Engine& e) {
       x.instr = pc;
       x.opcode = opcode;
       x.isize = size;
+      x.in_instruction = true;
       ScriptFault(e, kFaultInstrSize);
+      x.in_instruction = false;
       return Flow::kStop;
     }
     x.instr = pc;
@@ -54,7 +56,9 @@ Flow RunSlice(Engine& e) {
       x.pc = pc + size;
     } else {
       CommandHandler handler = table.handler[opcode];
+      x.in_instruction = true;
       Flow result = handler ? handler(e) : UndefinedCommand(e);
+      x.in_instruction = false;
       if (x.pending_entries > 0) --x.pending_entries;
       if (result == Flow::kStop || x.fault) return Flow::kStop;
       if (result == Flow::kYield) return Flow::kNext;

@@ -90,6 +90,8 @@ void KeyDown(Engine& e, int32_t vk) {
   }
   RunModeId mode = RunMode(e);
   if (mode != RunModeId::kPageWait && mode != RunModeId::kSelection) {
+    // The monitor keys are the player's whatever the game is doing.
+    DebugHotkeys(e, vk);
     return;
   }
   bool page = mode == RunModeId::kPageWait;

@@ -18,6 +18,7 @@ class SdlHostTest : public ::testing::Test {
     owned = CreateSdlHost(&log);
     if (!owned) GTEST_SKIP() << "no SDL video driver";
     host = static_cast<SdlHost*>(owned.get());
+    host->unattended_boxes = false;  // answered by injected keys and clicks
   }
   void TearDown() override { owned.reset(); }
 

@@ -158,7 +158,8 @@ TEST_F(PresentTest, ClicksLandOnTheSurfacePixelUnderThePointer) {
     if (!host) return;
     Engine& e = StartEngine(320, 240);
     // The player drags the window to 481x361: the runtime snaps it to 150 %
-    // and sets the zoom, the host takes 480x360 as the client size.
+    // and sets the zoom, the host takes 480x360 as the client size and the
+    // window keeps the player's size.
     SDL_SetWindowSize(host->main_window(), 481, 361);
     Deliver(e);
     ASSERT_EQ(e.runtime.window.zoom_x, 150);
@@ -170,7 +171,8 @@ TEST_F(PresentTest, ClicksLandOnTheSurfacePixelUnderThePointer) {
     ASSERT_EQ(ch, 360);
 
     // Client (300, 150) at 150 % is surface pixel (200, 100): divided once.
-    Click(300, 150);
+    PictureRect in = host->PictureInWindow();
+    Click(in.x + (300 * in.w + 479) / 480, in.y + (150 * in.h + 359) / 360);
     Deliver(e);
     EXPECT_EQ(landed.count, 1);
     EXPECT_EQ(landed.n, 0);
@@ -201,6 +203,52 @@ TEST_F(PresentTest, ClicksLandOnTheSurfacePixelUnderThePointer) {
       Deliver(e);
       EXPECT_EQ(landed.count, 2);
     }
+  }
+}
+
+TEST_F(PresentTest, AResizedWindowKeepsItsSizeAndThePictureItsShape) {
+  struct Case {
+    ScaleMode mode;
+    int ww, wh;
+    PictureRect want;
+    int zoom;  // what the engine makes of the size
+  } cases[] = {
+      // 1000x600 for a 320x240 game: fit letterboxes at 4:3, integer shows
+      // twice the game, stretch fills the window.
+      {ScaleMode::kFit, 1000, 600, {100, 0, 800, 600}, 311},
+      {ScaleMode::kInteger, 1000, 600, {180, 60, 640, 480}, 311},
+      {ScaleMode::kStretch, 1000, 600, {0, 0, 1000, 600}, 311},
+      // Smaller than the game: the picture shrinks, the game stays at 100 %.
+      {ScaleMode::kFit, 200, 100, {33, 0, 133, 100}, 100},
+      {ScaleMode::kInteger, 160, 240, {0, 60, 160, 120}, 100},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "mode " << static_cast<int>(c.mode) << " " << c.ww << "x" << c.wh);
+    engine.reset();
+    owned.reset();
+    Open(c.mode);
+    if (!host) return;
+    Engine& e = StartEngine(320, 240);
+    PresentAfterStep(e);
+    host->FlushFrame();
+    SDL_SetWindowSize(host->main_window(), c.ww, c.wh);
+    Deliver(e);
+    EXPECT_EQ(e.runtime.window.zoom_x, c.zoom);
+    int ww = 0, wh = 0;
+    SDL_GetWindowSize(host->main_window(), &ww, &wh);
+    EXPECT_EQ(ww, c.ww) << "the window keeps the player's size";
+    EXPECT_EQ(wh, c.wh);
+    PictureRect r = host->PictureInWindow();
+    EXPECT_EQ(r.x, c.want.x);
+    EXPECT_EQ(r.y, c.want.y);
+    EXPECT_EQ(r.w, c.want.w);
+    EXPECT_EQ(r.h, c.want.h);
+    // The middle of the picture is the middle of the surface.
+    Click(r.x + r.w / 2, r.y + r.h / 2);
+    Deliver(e);
+    EXPECT_EQ(landed.count, 1);
+    EXPECT_NEAR(landed.x, 160, 2);
+    EXPECT_NEAR(landed.y, 120, 2);
   }
 }
 

@@ -66,9 +66,10 @@ TEST_F(SdlHostTest, PresentShowsEightAndTwentyFourBitPictures) {
   host->FlushFrame();
   EXPECT_EQ(pixel(10, 32), 0x102030u);
   EXPECT_EQ(pixel(40, 32), 0xFFFFFFu);
-  // The picture fills the client size the engine set (window 0 times its
-  // zoom, which may differ per axis), whatever its own aspect.
-  EXPECT_EQ(pixel(10, 2), 0x102030u);
+  // Fit keeps the picture's own aspect: a 2x1 picture in the 64x64 window
+  // is a band across its middle, black above and below.
+  EXPECT_EQ(pixel(10, 2), 0u);
+  EXPECT_EQ(pixel(10, 17), 0x102030u);
 
   // Views that would be read beyond their rows are refused; the old picture stays.
   SurfaceView bad{bgr, 4, 1, 6, 24, nullptr};

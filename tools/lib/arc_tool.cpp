@@ -136,8 +136,12 @@ int List(const std::vector<std::string>& paths, FILE* out, FILE* err) {
     bool tagged = k < arc.index.tags.size();
     std::string date = tagged ? DateText(arc.index.tags[k]) : "-";
     std::string attr = tagged ? AttributeText(arc.index.tags[k].attributes) : "-";
-    std::fprintf(out, "%-14s %10" PRIu32 " %10" PRIu32 "  %-19s  %-5s  %s\n", Cp932ToUtf8(e.name).c_str(), e.offset,
-                 e.length, date.c_str(), attr.c_str(), MemberIsLzss(arc, e) ? "lzss" : "-");
+    // Padded by columns, not UTF-8 bytes: a code page 932 name takes one
+    // column a byte (double-byte characters are full width).
+    int pad = 14 - static_cast<int>(std::strlen(e.name));
+    std::fprintf(out, "%s%*s %10" PRIu32 " %10" PRIu32 "  %-19s  %-5s  %s\n", Cp932ToUtf8(e.name).c_str(),
+                 pad > 0 ? pad : 0, "", e.offset, e.length, date.c_str(), attr.c_str(),
+                 MemberIsLzss(arc, e) ? "lzss" : "-");
   }
   std::fprintf(out, "%zu members\n", arc.index.entries.size());
   return 0;

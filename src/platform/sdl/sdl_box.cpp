@@ -150,6 +150,16 @@ int SdlHost::MessageBox(const std::string& text, const std::string& caption, int
   int first = (type >> 8) & 0x0f;
   box.focus = first < box.count ? first : 0;
 
+  if (unattended_boxes) {
+    int answer = DefaultBoxAnswer(type);
+    if (log_)
+      LogWrite(*log_, LogLevel::kWarn,
+               "box: caption \"%s\" text \"%s\" buttons %s answer %s (default: no one sees boxes under the %s driver)",
+               box.caption.c_str(), box.text.c_str(), BoxButtonsName(type), BoxResultName(answer),
+               SDL_GetCurrentVideoDriver());
+    box_answers_.push_back(answer);
+    return answer;
+  }
   bool main_visible = HasMainWindow() && renderer_ && !(SDL_GetWindowFlags(window_) & SDL_WINDOW_HIDDEN);
   if (main_visible) {
     box.window = window_;

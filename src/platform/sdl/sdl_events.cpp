@@ -48,15 +48,23 @@ bool SdlHost::PlayerKey(const SDL_KeyboardEvent& key) {
     return true;
   }
   bool alt = (key.keysym.mod & KMOD_ALT) != 0;
+  bool ctrl = (key.keysym.mod & KMOD_CTRL) != 0;
   bool enter = sc == SDL_SCANCODE_RETURN || sc == SDL_SCANCODE_KP_ENTER;
   bool shot = sc == SDL_SCANCODE_F12 || sc == SDL_SCANCODE_PRINTSCREEN;
-  if (!(enter && alt) && !shot) return false;
+  bool quit = sc == SDL_SCANCODE_Q && ctrl && !alt;
+  if (!(enter && alt) && !shot && !quit) return false;
   key_used_[sc] = true;
   if (key.repeat) return true;
-  if (shot)
+  if (shot) {
     SaveScreenshot(nullptr);
-  else
+  } else if (quit) {
+    HostEvent ev;
+    ev.kind = HostEventKind::kQuit;
+    ev.code = kQuitAsk;
+    Enqueue(ev);
+  } else {
     ToggleFullscreen();
+  }
   return true;
 }
 
@@ -66,11 +74,13 @@ void SdlHost::Translate(const SDL_Event& ev) {
   auto ours = [this](Uint32 id) { return window_ && (id == window_id_ || id == 0); };
   switch (ev.type) {
     case SDL_QUIT:
-      // A signal or the session ending: stop in order, as after a fatal error.
-      if (window_ && !destroy_pending_)
-        RequestDestroyMainWindow();
-      else if (!window_)
-        PostQuit(0);
+      // A signal or the session ending: the run ends in order.
+      if (window_ && !destroy_pending_) {
+        out.kind = HostEventKind::kQuit;
+        out.code = kQuitNow;
+        break;
+      }
+      if (!window_) PostQuit(0);
       return;
     case SDL_WINDOWEVENT:
       if (!ours(ev.window.windowID)) return;
@@ -79,9 +89,8 @@ void SdlHost::Translate(const SDL_Event& ev) {
           out.kind = HostEventKind::kClose;
           break;
         case SDL_WINDOWEVENT_MAXIMIZED:
-          // The maximise box is a request to the script, which decides what
-          // happens; the window keeps its size.
-          SDL_RestoreWindow(window_);
+          // The window is the player's: it maximises and the picture fits it;
+          // the script's menu event still hears of the request.
           out.kind = HostEventKind::kMaximize;
           break;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
@@ -91,10 +100,11 @@ void SdlHost::Translate(const SDL_Event& ev) {
           if (ev.window.data1 == last_resize_w_ && ev.window.data2 == last_resize_h_) return;
           last_resize_w_ = ev.window.data1;
           last_resize_h_ = ev.window.data2;
-          // The player resized the window: that is the client size now,
-          // until the engine snaps it to a whole zoom.
-          logical_w_ = ev.window.data1 > 0 ? ev.window.data1 : logical_w_;
-          logical_h_ = ev.window.data2 > 0 ? ev.window.data2 : logical_h_;
+          // The player sized the window: the engine hears the size and sets
+          // its zoom from it; the window keeps the player's size whatever the
+          // engine snaps it to, and the picture is placed in it by the scale
+          // mode, smaller than the game too.
+          user_sized_ = true;
           out.kind = HostEventKind::kResize;
           out.x = ev.window.data1;
           out.y = ev.window.data2;

@@ -7,15 +7,50 @@
 
 std::unique_ptr<Host> CreateSdlHost(Logger* log) { return CreateSdlHost(log, PresentOptions{}); }
 
+namespace {
+
+bool Set(const char* name) {
+  const char* v = SDL_getenv(name);
+  return v && v[0];
+}
+
+// SDL's drivers that show nothing: a run under them has no one to answer a box.
+bool Invisible(const char* driver) {
+  return driver && (SDL_strcasecmp(driver, "dummy") == 0 || SDL_strcasecmp(driver, "offscreen") == 0);
+}
+
+}  // namespace
+
 std::unique_ptr<Host> CreateSdlHost(Logger* log, const PresentOptions& present) {
   // The close box is the script's business (a menu event), never a quit.
   SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+  // Without a driver asked for, only the displays the session names are
+  // tried: SDL would otherwise fall back to its invisible offscreen driver,
+  // and the display libraries print their own complaints.
+  bool chosen = Set("SDL_VIDEODRIVER");
+  if (!chosen) {
+    bool x11 = Set("DISPLAY"), wayland = Set("WAYLAND_DISPLAY");
+    if (!x11 && !wayland) {
+      if (log) LogWrite(*log, LogLevel::kWarn, "sdl: no display: neither DISPLAY nor WAYLAND_DISPLAY is set");
+      return nullptr;
+    }
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, x11 && wayland ? "x11,wayland" : x11 ? "x11" : "wayland");
+  }
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     if (log) LogWrite(*log, LogLevel::kWarn, "sdl: no display: %s", SDL_GetError());
     return nullptr;
   }
-  return std::make_unique<SdlHost>(log, present);
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (Invisible(driver) && !chosen) {
+    if (log) LogWrite(*log, LogLevel::kWarn, "sdl: no display: only the %s driver started", driver);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    return nullptr;
+  }
+  auto host = std::make_unique<SdlHost>(log, present);
+  // Asked for by name (tests, a run by hand): boxes take their default, logged.
+  host->unattended_boxes = Invisible(driver);
+  return host;
 }
 
 SdlHost::SdlHost(Logger* log, const PresentOptions& present) : log_(log), present_(present) {

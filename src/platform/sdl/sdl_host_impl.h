@@ -56,6 +56,11 @@ class SdlHost : public Host, public EventService, public WindowService, public B
   int MessageBox(const std::string& text, const std::string& caption, int type) override;
   int Dialog(DialogSpec& spec) override;
 
+  // Under SDL's dummy and offscreen drivers no one sees a box: each is
+  // answered with its default button and logged. Tests that answer boxes by
+  // injected input turn it off.
+  bool unattended_boxes = false;
+
   // For the backend's tests.
   SDL_Window* main_window() const { return window_; }
   SDL_Renderer* main_renderer() const { return renderer_; }
@@ -64,6 +69,8 @@ class SdlHost : public Host, public EventService, public WindowService, public B
   // Alt+Enter: the window goes desktop-full-screen and back; the client size
   // the engine set stays as it was.
   void ToggleFullscreen();
+  // Whether a window manager frames the main window.
+  bool WindowManaged() const;
   bool fullscreen() const { return fullscreen_; }
   // The screenshot key: the last presented picture as a PNG in the
   // screenshot directory (else the current one); its path in `written`.
@@ -131,6 +138,9 @@ class SdlHost : public Host, public EventService, public WindowService, public B
   bool texture_stale_ = false;
   PresentOptions present_;
   bool fullscreen_ = false;
+  bool user_sized_ = false;                // the player sized the window (or maximised it)
+  int windowed_w_ = 0, windowed_h_ = 0;    // the window's size before full screen
+  bool own_fullscreen_ = false;            // full screen made by hand, without a window manager
   bool key_used_[SDL_NUM_SCANCODES] = {};  // a down the player took: its up goes too
 
   // A box shown without a (visible) main window gets a window of its own.

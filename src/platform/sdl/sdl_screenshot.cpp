@@ -28,6 +28,13 @@ std::string FreeName(WallClock& wall, const std::string& dir) {
   return path;
 }
 
+// The directory and its parents, as the save directory is made on the first
+// write: a screenshot before any save still goes where the log says.
+void MakeDirs(const std::string& dir) {
+  for (size_t i = 1; i <= dir.size(); ++i)
+    if (i == dir.size() || dir[i] == '/') ::mkdir(dir.substr(0, i).c_str(), 0755);
+}
+
 }  // namespace
 
 bool SdlHost::SaveScreenshot(std::string* written) {
@@ -42,6 +49,7 @@ bool SdlHost::SaveScreenshot(std::string* written) {
     bgr[3 * i + 2] = static_cast<uint8_t>(pixels_[i] >> 16);
   }
   std::string why;
+  if (!present_.screenshot_dir.empty()) MakeDirs(present_.screenshot_dir);
   std::string path = FreeName(wall_, present_.screenshot_dir);
   bool ok = WritePng(path, bgr.data(), picture_w_, picture_h_, picture_w_ * 3, &why);
   if (!ok && !present_.screenshot_dir.empty()) {

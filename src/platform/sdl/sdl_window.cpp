@@ -79,38 +79,73 @@ void SdlHost::SetClientSize(int w, int h) {
   // it is.
   last_resize_w_ = logical_w_;
   last_resize_h_ = logical_h_;
-  // In full screen the size waits for the way back.
-  if (window_ && !fullscreen_) SDL_SetWindowSize(window_, logical_w_, logical_h_);
+  // Once the player has sized the window (or maximised it) it keeps that
+  // size: the engine's client size, its snap and a zoom the script sets
+  // change only what the picture is placed from. In full screen the size
+  // waits for the way back.
   frame_dirty_ = true;
+  if (window_ && !fullscreen_ && !user_sized_) SDL_SetWindowSize(window_, logical_w_, logical_h_);
 }
 
 void SdlHost::GetClientSize(int* w, int* h) {
-  if (window_ && !fullscreen_) {
-    SDL_GetWindowSize(window_, w, h);
-  } else {
-    *w = logical_w_;
-    *h = logical_h_;
-  }
+  // The client is the engine's: the window may be larger or smaller.
+  *w = logical_w_;
+  *h = logical_h_;
 }
 
 PictureRect SdlHost::PictureInWindow() const {
   int ww = logical_w_, wh = logical_h_;
   if (window_) SDL_GetWindowSize(window_, &ww, &wh);
-  return PlacePicture(ww, wh, {logical_w_, logical_h_}, present_.scale);
+  // The game's own shape: whole multiples and the aspect of its picture,
+  // whatever zoom the client size carries.
+  PictureSize shape{logical_w_, logical_h_};
+  if (picture_w_ > 0 && picture_h_ > 0 && present_.scale != ScaleMode::kStretch) shape = {picture_w_, picture_h_};
+  PictureRect r = PlacePicture(ww, wh, shape, present_.scale);
+  return r;
+}
+
+bool SdlHost::WindowManaged() const {
+  // A window manager frames the window and says so (_NET_FRAME_EXTENTS);
+  // without one the desktop full screen is a request nobody carries out.
+  int top = 0, left = 0, bottom = 0, right = 0;
+  if (SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) != 0) return true;
+  return top + left + bottom + right > 0;
 }
 
 void SdlHost::ToggleFullscreen() {
   if (!window_) return;
   bool on = !fullscreen_;
-  if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+  if (on) {
+    SDL_GetWindowSize(window_, &windowed_w_, &windowed_h_);
+    own_fullscreen_ = !WindowManaged();
+  }
+  if (own_fullscreen_) {
+    // By hand: a borderless window over the whole display, and back.
+    int display = SDL_GetWindowDisplayIndex(window_);
+    SDL_Rect b{0, 0, windowed_w_, windowed_h_};
+    if (on && SDL_GetDisplayBounds(display < 0 ? 0 : display, &b) != 0) {
+      if (log_) LogWrite(*log_, LogLevel::kWarn, "sdl: full screen on: %s", SDL_GetError());
+      return;
+    }
+    SDL_SetWindowBordered(window_, on ? SDL_FALSE : SDL_TRUE);
+    if (on) {
+      SDL_SetWindowPosition(window_, b.x, b.y);
+      SDL_SetWindowSize(window_, b.w, b.h);
+    }
+  } else if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
     if (log_) LogWrite(*log_, LogLevel::kWarn, "sdl: full screen %s: %s", on ? "on" : "off", SDL_GetError());
     return;
   }
   fullscreen_ = on;
   if (!on) {
-    SDL_SetWindowSize(window_, logical_w_, logical_h_);
-    last_resize_w_ = logical_w_;
-    last_resize_h_ = logical_h_;
+    // Back to the window the player had, or the game's client size.
+    int w = user_sized_ && windowed_w_ > 0 ? windowed_w_ : logical_w_;
+    int h = user_sized_ && windowed_h_ > 0 ? windowed_h_ : logical_h_;
+    SDL_SetWindowSize(window_, w, h);
+    if (own_fullscreen_) SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+    last_resize_w_ = w;
+    last_resize_h_ = h;
+    own_fullscreen_ = false;
   }
   frame_dirty_ = true;
   if (log_) LogWrite(*log_, LogLevel::kInfo, "sdl: full screen %s", on ? "on" : "off");
