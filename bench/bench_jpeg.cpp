@@ -1,6 +1,8 @@
-// JPEG decode time of 4:2:0 quality-90 pictures, beside djpeg decoding the
-// same file to /dev/null in the same run (a whole process each time; the
-// 8 x 8 run shows what the process itself costs).
+// JPEG decode time of 4:2:0 quality-90 pictures, beside libjpeg-turbo: in
+// the same process through its libjpeg interface (djpeg's defaults, rows of
+// blue, green, red), and as djpeg decoding the same file to /dev/null (a
+// whole process each time; the 8 x 8 run shows what the process itself
+// costs).
 #include <benchmark/benchmark.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -16,6 +18,10 @@
 #include <vector>
 
 #include "formats/jpeg.h"
+
+#if QELBO_BENCH_LIBJPEG
+#include <jpeglib.h>
+#endif
 
 extern char** environ;
 
@@ -89,6 +95,37 @@ void Decode(benchmark::State& state, int w, int h, JpegKernels kernels) {
   state.SetItemsProcessed(state.iterations() * w * h);
 }
 
+#if QELBO_BENCH_LIBJPEG
+void Libjpeg(benchmark::State& state, int w, int h) {
+  const std::string& path = JpegFile(w, h);
+  if (path.empty()) {
+    state.SkipWithError("cjpeg is not installed");
+    return;
+  }
+  const Bytes file = ReadAll(path);
+  for (auto _ : state) {
+    jpeg_decompress_struct cinfo;
+    jpeg_error_mgr jerr;
+    cinfo.err = jpeg_std_error(&jerr);
+    jpeg_create_decompress(&cinfo);
+    jpeg_mem_src(&cinfo, file.data(), file.size());
+    jpeg_read_header(&cinfo, TRUE);
+    cinfo.out_color_space = JCS_EXT_BGR;
+    jpeg_start_decompress(&cinfo);
+    const size_t stride = static_cast<size_t>(cinfo.output_width) * 3;
+    Bytes out(stride * cinfo.output_height);
+    while (cinfo.output_scanline < cinfo.output_height) {
+      JSAMPROW row = out.data() + stride * cinfo.output_scanline;
+      jpeg_read_scanlines(&cinfo, &row, 1);
+    }
+    jpeg_finish_decompress(&cinfo);
+    jpeg_destroy_decompress(&cinfo);
+    benchmark::DoNotOptimize(out.data());
+  }
+  state.SetItemsProcessed(state.iterations() * w * h);
+}
+#endif
+
 void Djpeg(benchmark::State& state, int w, int h) {
   const std::string& path = JpegFile(w, h);
   if (path.empty() || std::system("djpeg -version >/dev/null 2>&1") != 0) {
@@ -110,8 +147,13 @@ void Djpeg(benchmark::State& state, int w, int h) {
 }
 
 void BM_Decode640x480(benchmark::State& s) { Decode(s, 640, 480, JpegKernels::kFast); }
+void BM_Decode640x480Plain(benchmark::State& s) { Decode(s, 640, 480, JpegKernels::kScalar); }
 void BM_Decode1920x1080(benchmark::State& s) { Decode(s, 1920, 1080, JpegKernels::kFast); }
 void BM_Decode1920x1080Plain(benchmark::State& s) { Decode(s, 1920, 1080, JpegKernels::kScalar); }
+#if QELBO_BENCH_LIBJPEG
+void BM_Libjpeg640x480(benchmark::State& s) { Libjpeg(s, 640, 480); }
+void BM_Libjpeg1920x1080(benchmark::State& s) { Libjpeg(s, 1920, 1080); }
+#endif
 void BM_Djpeg8x8(benchmark::State& s) { Djpeg(s, 8, 8); }
 void BM_Djpeg640x480(benchmark::State& s) { Djpeg(s, 640, 480); }
 void BM_Djpeg1920x1080(benchmark::State& s) { Djpeg(s, 1920, 1080); }
@@ -119,8 +161,13 @@ void BM_Djpeg1920x1080(benchmark::State& s) { Djpeg(s, 1920, 1080); }
 }  // namespace
 
 BENCHMARK(BM_Decode640x480)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Decode640x480Plain)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Decode1920x1080)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Decode1920x1080Plain)->Unit(benchmark::kMillisecond);
+#if QELBO_BENCH_LIBJPEG
+BENCHMARK(BM_Libjpeg640x480)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Libjpeg1920x1080)->Unit(benchmark::kMillisecond);
+#endif
 BENCHMARK(BM_Djpeg8x8)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Djpeg640x480)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Djpeg1920x1080)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -3,6 +3,7 @@
 // messages, and the checks of what a plug-in hands over.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -166,6 +167,155 @@ TEST(Plugins, OtherFormatsThroughTheBuiltInDecoders) {
     EXPECT_EQ(p.Info()[14], depth) << name;
   }
   EXPECT_EQ(f.host.boxes.size(), 0u);
+}
+
+// Pictures built by hand in the formats stb_image reads: 6 x 4 pixels whose
+// colour at (x, y) is red 40x, green 60y, blue 200 (16-bit samples keep their
+// top byte; alpha is dropped).
+uint8_t Red(int x) { return static_cast<uint8_t>(40 * x); }
+uint8_t Green(int y) { return static_cast<uint8_t>(60 * y); }
+
+Bytes Tga(uint8_t type, uint8_t bpp, bool colour_map) {
+  Bytes b = {0, static_cast<uint8_t>(colour_map), type, 0, 0, 0, 0, 0, 0, 0, 0, 0, 6, 0, 4, 0, bpp, 0x20};
+  if (colour_map) {
+    b[5] = 24;  // 24 entries of 24 bits
+    b[7] = 24;
+    for (int i = 0; i < 24; ++i) b.insert(b.end(), {200, Green(i / 6), Red(i % 6)});
+  }
+  for (int y = 0; y < 4; ++y) {
+    if (type == 10) {
+      // One run of the first pixel, then the rest of the row raw.
+      b.insert(b.end(), {0x80, 200, Green(y), Red(0), 9});
+      b.push_back(4);
+      for (int x = 1; x < 6; ++x) b.insert(b.end(), {200, Green(y), Red(x), 9});
+      continue;
+    }
+    for (int x = 0; x < 6; ++x) {
+      if (colour_map) {
+        b.push_back(static_cast<uint8_t>(6 * y + x));
+      } else {
+        b.insert(b.end(), {200, Green(y), Red(x)});
+        if (bpp == 32) b.push_back(0);
+      }
+    }
+  }
+  return b;
+}
+
+Bytes Ppm() {
+  const std::string head = "P6\n6 4\n255\n";
+  Bytes b(head.begin(), head.end());
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 6; ++x) b.insert(b.end(), {Red(x), Green(y), 200});
+  return b;
+}
+
+// Grey of 8 bits, level 10x + 50y; with 16 bits a sample (the top byte the
+// level) it is refused.
+Bytes Pgm(bool deep) {
+  const std::string head = deep ? "P5 6 4 65535\n" : "P5\n# grey\n6 4 255\n";
+  Bytes b(head.begin(), head.end());
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 6; ++x) {
+      b.push_back(static_cast<uint8_t>(10 * x + 50 * y));
+      if (deep) b.push_back(0x4D);
+    }
+  return b;
+}
+
+Bytes Psd() {
+  Bytes b = {'8', 'B', 'P', 'S', 0, 1, 0, 0, 0, 0, 0, 0, 0, 3, 0, 0, 0, 4, 0, 0, 0, 6, 0, 8, 0, 3};
+  for (int i = 0; i < 3; ++i) b.insert(b.end(), {0, 0, 0, 0});  // colour mode, resources, layers
+  b.insert(b.end(), {0, 0});                                    // raw
+  for (int c = 0; c < 3; ++c)
+    for (int y = 0; y < 4; ++y)
+      for (int x = 0; x < 6; ++x) b.push_back(c == 0 ? Red(x) : c == 1 ? Green(y) : 200);
+  return b;
+}
+
+// 24 bits in three planes, run-length coded: one run for each plane's row.
+Bytes Pcx24() {
+  Bytes b(128, 0);
+  b[0] = 0x0A;
+  b[1] = 5;
+  b[2] = 1;
+  b[3] = 8;
+  b[8] = 5;  // right edge 5, bottom 3
+  b[10] = 3;
+  b[65] = 3;
+  b[66] = 6;
+  for (int y = 0; y < 4; ++y) {
+    for (int x = 0; x < 6; ++x) b.insert(b.end(), {0xC1, Red(x)});
+    b.insert(b.end(), {0xC6, Green(y), 0xC6, 200});
+  }
+  return b;
+}
+
+TEST(Plugins, TgaPnmPsdAndPcxThroughTheBuiltInDecoders) {
+  struct Case {
+    const char* name;
+    Bytes file;
+    bool grey;
+  };
+  const Case cases[] = {
+      {"raw.tga", Tga(2, 24, false), false},
+      {"alpha.tga", Tga(2, 32, false), false},
+      {"runs.TGA", Tga(10, 32, false), false},
+      {"mapped.tga", Tga(1, 8, true), false},
+      {"pic.ppm", Ppm(), false},
+      {"grey.pgm", Pgm(false), true},
+      {"pic.psd", Psd(), false},
+      {"pic.pcx", Pcx24(), false},
+  };
+  PluginFixture f;
+  f.Spi("ifstb.spi");
+  for (const Case& c : cases) f.Put(f.game + "/" + c.name, c.file);
+  LoadPlugins(f.e);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PluginPicture p;
+    ASSERT_TRUE(f.Load(c.name, &p)) << f.Box(0);
+    ASSERT_EQ(CheckPluginDib(p.Info(), p.Bits()), PluginDibCheck::kOk);
+    EXPECT_EQ(Le32(p.Info().data() + 4), 6u);
+    EXPECT_EQ(Le32(p.Info().data() + 8), 4u);
+    EXPECT_EQ(p.Info()[14], 24);
+    for (int y = 0; y < 4; ++y)
+      for (int x = 0; x < 6; ++x) {
+        const uint8_t g = static_cast<uint8_t>(10 * x + 50 * y);
+        const std::array<uint8_t, 3> want =
+            c.grey ? std::array<uint8_t, 3>{g, g, g} : std::array<uint8_t, 3>{200, Green(y), Red(x)};
+        ASSERT_EQ(Pixel24(p, x, y), want) << x << "," << y;
+      }
+  }
+  EXPECT_EQ(f.host.boxes.size(), 0u);
+}
+
+// TGA has no signature: it is known by the name's extension and a sound
+// header; a header that declares more pixels than the file can hold is
+// refused before anything is allocated for them; 16-bit PNM is refused.
+TEST(Plugins, TgaIsKnownByItsNameAndHeadersAreBounded) {
+  PluginFixture f;
+  f.Spi("ifstb.spi");
+  const Bytes tga = Tga(2, 24, false);
+  Bytes huge = Tga(10, 24, false);
+  huge[12] = huge[13] = huge[14] = huge[15] = 0x3F;  // 16191 x 16191 from a hundred bytes
+  Bytes bad = tga;
+  bad[2] = 4;  // no such image type
+  f.Put(f.game + "/pic.dat", tga);
+  f.Put(f.game + "/huge.tga", huge);
+  f.Put(f.game + "/bad.tga", bad);
+  f.Put(f.game + "/deep.pgm", Pgm(true));
+  LoadPlugins(f.e);
+  PluginPicture p;
+  const char* kCannot = " をロードすることは出来ません(命令:loadgrph) (TEST.SO4)";
+  EXPECT_FALSE(f.Load("pic.dat", &p));
+  EXPECT_EQ(f.Box(0), std::string("pic.dat") + kCannot);
+  EXPECT_FALSE(f.Load("huge.tga", &p));
+  EXPECT_EQ(f.Box(1), std::string("huge.tga") + kCannot);
+  EXPECT_FALSE(f.Load("bad.tga", &p));
+  EXPECT_EQ(f.Box(2), std::string("bad.tga") + kCannot);
+  EXPECT_FALSE(f.Load("deep.pgm", &p));
+  EXPECT_EQ(f.Box(3), std::string("deep.pgm") + kCannot);
 }
 
 TEST(Plugins, TheExampleNativePlugin) {

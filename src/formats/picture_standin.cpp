@@ -2,6 +2,7 @@
 
 #include <SDL_image.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
 #include <span>
@@ -10,9 +11,10 @@
 #include "formats/jpeg.h"
 #include "formats/plugin_dib.h"
 #include "formats/png_reader.h"
+#include "formats/stb_reader.h"
 
-// libpng reads PNG, giflib GIF, SDL2_image the other formats; SDL itself is used only for its surfaces
-// and memory streams, which need no initialisation.
+// libpng reads PNG, giflib GIF, SDL2_image TIFF, WebP and PCX, stb_image TGA, PNM, PSD, PIC and BMP;
+// SDL itself is used only for its surfaces and memory streams, which need no initialisation.
 
 namespace {
 
@@ -21,15 +23,33 @@ struct Format {
   int (*is)(SDL_RWops*);
 };
 
-// Only the formats SDL2_image reads through a well-kept library of their
-// own; its built-in readers (TGA, PCX, PNM, QOI, LBM, ICO) are not safe on
-// damaged files.
+// The formats SDL2_image reads through a well-kept library of their own;
+// of its built-in readers only PCX, behind the checks below (TGA, PNM, QOI,
+// LBM and ICO hang or crash on damaged files).
 constexpr Format kFormats[] = {{"TIF", IMG_isTIF}, {"WEBP", IMG_isWEBP}, {"JPG", IMG_isJPG}};
 
+// PCX goes to SDL2_image's reader only with a header it handles safely:
+// a layout it reads, sides within the plug-in limit, rows long enough for
+// the width (it reads a whole width from each plane's row), and no more
+// pixels than the run lengths of the file can give (it fills a declared
+// picture from any data it is given). `whole`: the bytes are the whole
+// file, not its first 2048.
+bool SoundPcx(const uint8_t* d, size_t size, bool whole) {
+  if (size < 128 || d[0] != 0x0A || (d[1] != 0 && (d[1] < 2 || d[1] > 5)) || d[2] > 1) return false;
+  const int bpp = d[3], planes = d[65];
+  if (!((bpp == 1 && planes >= 1 && planes <= 4) || (bpp == 8 && (planes == 1 || planes == 3)))) return false;
+  // Signed, as SDL2_image reads them.
+  auto le16 = [&](int at) { return static_cast<int>(static_cast<int16_t>(d[at] | d[at + 1] << 8)); };
+  const int w = le16(8) - le16(4) + 1, h = le16(10) - le16(6) + 1, bpl = le16(66);
+  if (w < 1 || h < 1 || w > kDibMaxPluginSide || h > kDibMaxPluginSide || bpl < (w * bpp + 7) / 8) return false;
+  return !whole || static_cast<uint64_t>(w) * static_cast<uint64_t>(h) <= (uint64_t{1} << 20) + 256 * uint64_t{size};
+}
+
 // The format by its signature; each test reads the buffer from its start.
-const char* FormatOf(const uint8_t* data, size_t size) {
+const char* FormatOf(const uint8_t* data, size_t size, bool whole) {
   if (LooksLikePng(data, size)) return "PNG";
   if (LooksLikeGif(data, size)) return "GIF";
+  if (SoundPcx(data, size, whole)) return "PCX";
   for (const Format& f : kFormats) {
     SDL_RWops* rw = SDL_RWFromConstMem(data, static_cast<int>(size));
     if (rw == nullptr) return nullptr;
@@ -37,7 +57,20 @@ const char* FormatOf(const uint8_t* data, size_t size) {
     SDL_RWclose(rw);
     if (yes) return f.type;
   }
-  return nullptr;
+  return StbFormatOf(data, size);
+}
+
+bool IsStbFormat(const char* type) {
+  for (const char* t : {"PNM", "PSD", "PIC", "BMP", "TGA"})
+    if (std::strcmp(type, t) == 0) return true;
+  return false;
+}
+
+bool EndsWithTga(const char* name) {
+  const size_t n = name != nullptr ? std::strlen(name) : 0;
+  return n >= 4 && name[n - 4] == '.' && std::tolower(static_cast<unsigned char>(name[n - 3])) == 't' &&
+         std::tolower(static_cast<unsigned char>(name[n - 2])) == 'g' &&
+         std::tolower(static_cast<unsigned char>(name[n - 1])) == 'a';
 }
 
 // A decoded surface as a bottom-up DIB: 8 bits with its palette when it is
@@ -83,7 +116,10 @@ int32_t Decode(const uint8_t* file, int64_t length, QelboBlock* info, QelboBlock
   *bits = {};
   if (file == nullptr || length <= 0 || length > INT32_MAX) return QELBO_PLUGIN_BROKEN_DATA;
   const size_t size = static_cast<size_t>(length);
-  const char* type = FormatOf(file, size);
+  const char* type = FormatOf(file, size, true);
+  // GetPicture has no name: a TGA is what is left when its header is sound.
+  if (type == nullptr && LooksLikeTga(file, size)) type = "TGA";
+  if (type != nullptr && IsStbFormat(type)) return StbToDib(file, size, info, bits);
   // PNG and GIF through their own libraries: SDL2_image's PNG reader
   // ignores short reads and its GIF reader is not safe on damaged files.
   if (type != nullptr && std::strcmp(type, "PNG") == 0) return PngToDib(file, size, info, bits);
@@ -125,13 +161,14 @@ int32_t Decode(const uint8_t* file, int64_t length, QelboBlock* info, QelboBlock
 
 const char* StandinFormat(const char* file_name, const uint8_t* head) {
   if (head == nullptr) return nullptr;
-  (void)file_name;
-  return FormatOf(head, QELBO_PLUGIN_HEAD_SIZE);
+  if (const char* type = FormatOf(head, QELBO_PLUGIN_HEAD_SIZE, false)) return type;
+  return EndsWithTga(file_name) && LooksLikeTga(head, QELBO_PLUGIN_HEAD_SIZE) ? "TGA" : nullptr;
 }
 
 int32_t StandinGetPluginInfo(int32_t info_number, char* buf, int32_t buf_len) {
-  static const char* const kInfo[] = {"00IN", "built-in picture decoders",
-                                      "*.png;*.gif;*.tif;*.tiff;*.webp;*.jpeg;*.jpe", "pictures"};
+  static const char* const kInfo[] = {
+      "00IN", "built-in picture decoders",
+      "*.png;*.gif;*.tif;*.tiff;*.webp;*.jpeg;*.jpe;*.tga;*.pgm;*.ppm;*.pnm;*.psd;*.pic;*.bmp;*.pcx", "pictures"};
   if (info_number < 0 || info_number >= 4 || buf == nullptr || buf_len <= 0) return 0;
   const size_t n = std::min(std::strlen(kInfo[info_number]), static_cast<size_t>(buf_len - 1));
   std::memcpy(buf, kInfo[info_number], n);
