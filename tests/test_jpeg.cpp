@@ -298,6 +298,44 @@ TEST(JpegDecode, LevelShiftGivesMidGreyForAZeroBlock) {
   EXPECT_TRUE(std::all_of(p.bgr.begin(), p.bgr.end(), [](uint8_t v) { return v == 128; }));
 }
 
+// Codes longer than the fast table's ten bits, with and without value bits
+// that fit beside them, and a block of the DC term alone.
+TEST(JpegDecode, LongCodesAndDcOnlyBlocks) {
+  JpegBuilder j;
+  j.Dqt8(0, 16);
+  j.Sof(16, 8, {{1, 0x11, 0}});
+  std::vector<uint8_t> dc(16, 0), ac(16, 0);
+  dc[0] = dc[15] = 1;  // '0': size 5; '1' and fifteen '0's: size 3
+  ac[0] = ac[12] = 1;  // '0': EOB; '1' and twelve '0's: run 0, size 1
+  j.Dht(0x00, dc, {5, 3});
+  j.Dht(0x10, ac, {0x00, 0x01});
+  j.Sos({{{1, 0x00}}});
+  // Block 1: difference +5, first AC coefficient +1. Block 2: difference -31.
+  j.Bits(
+      "1000000000000000"
+      "101"
+      "1000000000000"
+      "1"
+      "0"
+      "0"
+      "00000"
+      "0");
+  j.Eoi();
+  for (JpegKernels k : {JpegKernels::kFast, JpegKernels::kScalar}) {
+    JpegBitmap bm;
+    ASSERT_EQ(Decode(j.b, &bm, k), kJpegOk);
+    const Pixels p = FromBitmap(bm);
+    // Predictor 1024 / 16 = 64: block 1 has DC 69 x 16, AC 16; its rows give
+    // (32 DC + m 16) >> 5, the columns that >> 3. Block 2 is (38 x 16) >> 3.
+    const int m[8] = {44, 38, 25, 9, -9, -25, -38, -44};
+    for (int y = 0; y < 8; ++y)
+      for (int x = 0; x < 16; ++x) {
+        const int want = x < 8 ? ((32 * 69 * 16 + m[x] * 16) >> 5) >> 3 : 38 * 16 >> 3;
+        ASSERT_EQ(p.bgr[3 * (16 * y + x)], want) << x << "," << y;
+      }
+  }
+}
+
 struct HostileCase {
   const char* name;
   Bytes file;
