@@ -7,9 +7,11 @@
 #include <vector>
 
 #include "graphics/anime_state.h"
+#include "graphics/effects_state.h"
 #include "graphics/icon_state.h"
 #include "graphics/rect.h"
 #include "graphics/sprite_state.h"
+#include "graphics/status_panel_state.h"
 #include "platform/files/cp932_names.h"
 #include "platform/host.h"
 
@@ -190,4 +192,6 @@ struct GraphicsState {
   AnimeState anime;
   IconState icons;  // the icon library's data block
   GraphicsFileNames files;
+  EffectState effects;
+  StatusPanel panel;
 };

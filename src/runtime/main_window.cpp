@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "graphics/effects.h"
 #include "graphics/palette.h"
 #include "graphics/window_table.h"
 #include "media/media_engine.h"
@@ -236,6 +237,14 @@ void OnCommand(Engine& e, int32_t code) {
 }  // namespace
 
 void MainWndProc(Engine& e, const HostEvent& event) {
+  // A blocking screen effect takes a key or button message as its end; the
+  // message goes no further.
+  if (RunMode(e) == RunModeId::kEffect &&
+      (event.kind == HostEventKind::kKeyDown || event.kind == HostEventKind::kKeyUp ||
+       event.kind == HostEventKind::kMouseDown || event.kind == HostEventKind::kMouseUp)) {
+    EffectInput(e);
+    return;
+  }
   switch (event.kind) {
     case HostEventKind::kDestroy:
       Shutdown(e);

@@ -20,4 +20,5 @@ enum class RunModeId : int32_t {
   kBoxRelease = 11,   // after modal boxes and dialogs: until the keys and buttons are up
   kReleaseWait = 12,  // wait_release: the same as kBoxRelease
   kVideo = 13,        // until the video no longer plays
+  kEffect = 14,       // a blocking screen effect: the steps due, until its end or a key
 };

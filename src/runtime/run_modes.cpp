@@ -2,7 +2,9 @@
 
 #include "graphics/anime.h"
 #include "graphics/blit.h"
+#include "graphics/effects.h"
 #include "graphics/palette.h"
+#include "graphics/status_panel.h"
 #include "media/media_engine.h"
 #include "platform/host.h"
 #include "platform/ms_clock.h"
@@ -14,11 +16,11 @@
 
 namespace {
 
-// The steps of EngineTick, in order. The status panel joins between the
-// media tick and the animations when it arrives.
+// The steps of EngineTick, in order.
 bool (*const kTickSteps[])(Engine&) = {
     TimerEventTick,   // the timer event every (period + 2)-th tick
     MediaTick,        // volume fades, the mixer's tick, ends of plays
+    PanelTick,        // the status panel while it runs
     AnimeTick,        // the animation slots admitted by this tick's phase
     PaletteFadeStep,  // the palette level one step toward its target
 };
@@ -68,6 +70,11 @@ Flow TickForWait(Engine& e) {
   return e.runtime.modes.top != top ? Flow::kYield : Flow::kNext;
 }
 
+Flow RunModeEffect(Engine& e) {
+  if (EffectStep(e) == Flow::kStop) return Flow::kStop;
+  return RunMode(e) == RunModeId::kExecute ? RunSlice(e) : Flow::kNext;
+}
+
 Flow RunModeExecute(Engine& e) {
   if (!EngineTick(e)) return Flow::kStop;
   return RunSlice(e);
@@ -83,4 +90,5 @@ void RegisterRunModes(Engine& e) {
   SetRunModeHandler(e, RunModeId::kBoxRelease, ReleaseWait);
   SetRunModeHandler(e, RunModeId::kReleaseWait, ReleaseWait);
   RegisterTextModes(e);  // kMessage, kPageWait, kSelection
+  SetRunModeHandler(e, RunModeId::kEffect, RunModeEffect);
 }

@@ -19,3 +19,6 @@ Flow TickForWait(Engine& e);
 
 // kExecute's handling: EngineTick, then a slice.
 Flow RunModeExecute(Engine& e);
+// kEffect's handling: the effect's steps; once it has ended the script goes
+// on in the same step (no tick), as after the blocking effect it stands for.
+Flow RunModeEffect(Engine& e);

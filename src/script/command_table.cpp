@@ -37,6 +37,8 @@ constexpr CommandGroup kGroups[] = {
     {"icon_lib", IconCommandBindings},
     {"grph_lib", GrphLibCommandBindings},
     {"graphics files", GraphicsFileCommandBindings},
+    {"effects", EffectCommandBindings},
+    {"status panel", StatusPanelCommandBindings},
     {"variable searches", VarSearchCommandBindings},
     {"media", MediaCommandBindings},
     {"text", TextCommandBindings},

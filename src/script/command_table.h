@@ -59,6 +59,8 @@ std::span<const CommandBinding> AnimeCommandBindings();          // animation sl
 std::span<const CommandBinding> IconCommandBindings();           // icon_lib and its sub-commands
 std::span<const CommandBinding> GrphLibCommandBindings();        // grph_lib and its sub-commands
 std::span<const CommandBinding> GraphicsFileCommandBindings();   // save_grph, pattern and sprite files
+std::span<const CommandBinding> EffectCommandBindings();         // extend00: screen effects
+std::span<const CommandBinding> StatusPanelCommandBindings();    // extend01: the status panel
 std::span<const CommandBinding> VarSearchCommandBindings();      // extend02: searches over variables
 std::span<const CommandBinding> MediaCommandBindings();          // sound slots, MIDI, CD audio, the mixer library
 
