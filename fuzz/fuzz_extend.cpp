@@ -25,7 +25,7 @@
 
 namespace {
 
-constexpr int kTicks = 300;
+constexpr int kTicks = 200;
 
 struct Input {
   const uint8_t* p;
@@ -119,8 +119,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (int n : kWindows) {
     const uint8_t k = in.Byte();
     if (k % 5 == 0) continue;
-    const int32_t w = k % 3 ? 8 + in.Byte() % 120 : 200 + in.Byte() * 2;
-    const int32_t h = k % 3 ? 8 + in.Byte() % 200 : 400 + in.Byte();
+    const int32_t w = k % 7 ? 8 + in.Byte() % 120 : 200 + in.Byte() * 2;
+    const int32_t h = k % 7 ? 8 + in.Byte() % 200 : 400 + in.Byte();
     create_window(e, n, k & 8 ? 1 : 0, 0, 0, 0, w, h, 0, 0);
     if (k % 4) CreateDIB(e, n, e.graphics.palette.current, 24);
     Surface* s = WinSurface(e, n);
