@@ -298,6 +298,13 @@ TEST_F(PresentTest, ScreenshotKeyWritesTheComposedPictureOnly) {
   std::string second;
   ASSERT_TRUE(host->SaveScreenshot(&second));
   EXPECT_NE(second, shots[0]);
+  // A save directory that does not exist yet is made: the shot goes where
+  // the log says, not into the current directory.
+  host->SetScreenshotDir(shot_dir + "/saves/game-1");
+  std::string third;
+  ASSERT_TRUE(host->SaveScreenshot(&third));
+  EXPECT_EQ(third.rfind(shot_dir + "/saves/game-1/qelbo-", 0), 0u) << third;
+  EXPECT_TRUE(std::filesystem::exists(third));
 }
 
 TEST_F(PresentTest, FullScreenKeepsTheGameWindowSize) {

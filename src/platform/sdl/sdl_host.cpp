@@ -32,18 +32,19 @@ std::unique_ptr<Host> CreateSdlHost(Logger* log, const PresentOptions& present) 
   if (!chosen) {
     bool x11 = Set("DISPLAY"), wayland = Set("WAYLAND_DISPLAY");
     if (!x11 && !wayland) {
-      if (log) LogWrite(*log, LogLevel::kWarn, "sdl: no display: neither DISPLAY nor WAYLAND_DISPLAY is set");
+      if (log) LogWrite(*log, LogLevel::kInfo, "sdl: no display: neither DISPLAY nor WAYLAND_DISPLAY is set");
       return nullptr;
     }
     SDL_SetHint(SDL_HINT_VIDEODRIVER, x11 && wayland ? "x11,wayland" : x11 ? "x11" : "wayland");
   }
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-    if (log) LogWrite(*log, LogLevel::kWarn, "sdl: no display: %s", SDL_GetError());
+    // The player says it once; the reason is for the log.
+    if (log) LogWrite(*log, LogLevel::kInfo, "sdl: no display: %s", SDL_GetError());
     return nullptr;
   }
   const char* driver = SDL_GetCurrentVideoDriver();
   if (Invisible(driver) && !chosen) {
-    if (log) LogWrite(*log, LogLevel::kWarn, "sdl: no display: only the %s driver started", driver);
+    if (log) LogWrite(*log, LogLevel::kInfo, "sdl: no display: only the %s driver started", driver);
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     return nullptr;
   }

@@ -68,7 +68,10 @@ class SdlHost : public Host, public EventService, public WindowService, public B
   void FlushFrame();
   // Alt+Enter: the window goes desktop-full-screen and back; the client size
   // the engine set stays as it was.
-  void ToggleFullscreen();
+  void ToggleFullscreen() { SetFullscreen(!fullscreen_); }
+  // Full screen on or off (desktop full screen, or by hand without a window
+  // manager); the one switch Alt+Enter and a game's display mode both use.
+  void SetFullscreen(bool on);
   // Whether a window manager frames the main window.
   bool WindowManaged() const;
   bool fullscreen() const { return fullscreen_; }

@@ -112,9 +112,8 @@ bool SdlHost::WindowManaged() const {
   return top + left + bottom + right > 0;
 }
 
-void SdlHost::ToggleFullscreen() {
-  if (!window_) return;
-  bool on = !fullscreen_;
+void SdlHost::SetFullscreen(bool on) {
+  if (!window_ || on == fullscreen_) return;
   if (on) {
     SDL_GetWindowSize(window_, &windowed_w_, &windowed_h_);
     own_fullscreen_ = !WindowManaged();
