@@ -19,12 +19,14 @@ size_t Distance(size_t o, unsigned pos) {
 }
 
 // A copy that may reach into the pre-fill or overlap itself; byte by byte.
-void CopySlow(const uint8_t* ring, uint8_t* out, size_t o, size_t dist, size_t n) {
+// d is where output byte o goes; the bytes before it are the output so far.
+void CopySlow(const uint8_t* ring, uint8_t* d, size_t o, size_t dist, size_t n) {
+  const ptrdiff_t back = static_cast<ptrdiff_t>(dist);
   for (size_t k = 0; k < n; ++k, ++o) {
     if (o >= dist) {
-      out[o] = out[o - dist];
+      d[k] = d[static_cast<ptrdiff_t>(k) - back];
     } else {
-      out[o] = ring[(kLzssRingStart + o - dist) & (kLzssRingSize - 1)];
+      d[k] = ring[(kLzssRingStart + o - dist) & (kLzssRingSize - 1)];
     }
   }
 }
@@ -88,27 +90,25 @@ LzssStatus LzssDecode(const uint8_t* member, size_t member_len, uint8_t* out, si
   return st;
 }
 
-LzssStatus LzssDecodeStream(const uint8_t* in, size_t in_len, uint8_t* out, size_t out_len, size_t* produced) {
-  if (produced) *produced = 0;
-  if (out_len == 0) return LzssStatus::kOk;
+namespace {
 
-  uint8_t ring[kLzssRingSize];
-  FillLzssRing(ring);
-
-  size_t i = 0;
-  size_t o = 0;
-
-  // Whole groups while both the input and the output have room for the
-  // largest group: no bounds checks inside.
-  while (in_len - i >= kFastInRoom && out_len - o >= kFastOutRoom) {
+// Whole groups while the input and the output (up to limit) have room for the
+// largest group: no bounds checks inside. Output byte c.o goes to c.d; the
+// 4096 bytes before it (or all of the output, when less) are readable.
+void DecodeGroups(const uint8_t* in, size_t in_len, LzssCursor& c, size_t limit, const uint8_t* ring) {
+  size_t i = c.i;
+  size_t o = c.o;
+  uint8_t* d = c.d;
+  while (in_len - i >= kFastInRoom && limit - o >= kFastOutRoom) {
     // Runs of literals are copied eight bytes at a time and advanced by
     // their count, so the loop turns once per match, not once per item.
     unsigned flags = in[i++];
     int left = 8;
     for (;;) {
       int run = std::countr_zero(~flags);  // bits above `left` are 0
-      std::memcpy(out + o, in + i, 8);
+      std::memcpy(d, in + i, 8);
       o += static_cast<size_t>(run);
+      d += run;
       i += static_cast<size_t>(run);
       left -= run;
       if (left == 0) break;
@@ -121,7 +121,6 @@ LzssStatus LzssDecodeStream(const uint8_t* in, size_t in_len, uint8_t* out, size
       unsigned pos = b1 | ((b2 & 0xF0) << 4);
       size_t n = (b2 & 0x0F) + 3;
       size_t dist = Distance(o, pos);
-      uint8_t* d = out + o;
       if (o >= dist && dist >= kWideCopy) {
         // Source and destination cannot overlap; the overshoot lies inside
         // the group's room and is overwritten by what follows.
@@ -133,20 +132,28 @@ LzssStatus LzssDecodeStream(const uint8_t* in, size_t in_len, uint8_t* out, size
         const uint8_t* s = d - dist;
         for (size_t k = 0; k < n; ++k) d[k] = s[k];
       } else {
-        CopySlow(ring, out, o, dist, n);
+        CopySlow(ring, d, o, dist, n);
       }
       o += n;
+      d += n;
       if (left == 0) break;
     }
   }
+  c = {i, o, d};
+}
 
-  // The tail: every byte checked; the last match is cut to fit.
-  while (o < out_len && i < in_len) {
+// The tail: every byte checked; the last match is cut to fit.
+void DecodeItems(const uint8_t* in, size_t in_len, LzssCursor& c, size_t limit, const uint8_t* ring) {
+  size_t i = c.i;
+  size_t o = c.o;
+  uint8_t* d = c.d;
+  while (o < limit && i < in_len) {
     unsigned flags = in[i++];
-    for (int bit = 0; bit < 8 && o < out_len; ++bit, flags >>= 1) {
+    for (int bit = 0; bit < 8 && o < limit; ++bit, flags >>= 1) {
       if (flags & 1) {
         if (i >= in_len) break;
-        out[o++] = in[i++];
+        *d++ = in[i++];
+        ++o;
         continue;
       }
       if (in_len - i < 2) {
@@ -158,11 +165,38 @@ LzssStatus LzssDecodeStream(const uint8_t* in, size_t in_len, uint8_t* out, size
       i += 2;
       unsigned pos = b1 | ((b2 & 0xF0) << 4);
       size_t n = (b2 & 0x0F) + 3;
-      if (n > out_len - o) n = out_len - o;
-      CopySlow(ring, out, o, Distance(o, pos), n);
+      if (n > limit - o) n = limit - o;
+      CopySlow(ring, d, o, Distance(o, pos), n);
       o += n;
+      d += n;
     }
   }
-  if (produced) *produced = o;
-  return o >= out_len ? LzssStatus::kOk : LzssStatus::kTruncated;
+  c = {i, o, d};
+}
+
+}  // namespace
+
+LzssStatus LzssDecodeStream(const uint8_t* in, size_t in_len, uint8_t* out, size_t out_len, size_t* produced) {
+  if (produced) *produced = 0;
+  if (out_len == 0) return LzssStatus::kOk;
+  uint8_t ring[kLzssRingSize];
+  FillLzssRing(ring);
+  LzssCursor c{0, 0, out};
+  DecodeGroups(in, in_len, c, out_len, ring);
+  DecodeItems(in, in_len, c, out_len, ring);
+  if (produced) *produced = c.o;
+  return c.o >= out_len ? LzssStatus::kOk : LzssStatus::kTruncated;
+}
+
+bool LzssDecodeWindow(const uint8_t* in, size_t in_len, LzssCursor& c, size_t out_len, size_t room,
+                      const uint8_t ring[kLzssRingSize]) {
+  if (room < kLzssWindowMinRoom || c.o >= out_len) return false;
+  const size_t limit = out_len - c.o < room ? out_len : c.o + room;
+  DecodeGroups(in, in_len, c, limit, ring);
+  // Near the end of the stream or of the output, item by item. The room
+  // holds whatever fewer than kFastInRoom bytes can make, so a group is
+  // never cut by the window; a window that merely filled up is continued by
+  // the next call.
+  if (in_len - c.i < kFastInRoom || out_len - c.o < kFastOutRoom) DecodeItems(in, in_len, c, limit, ring);
+  return c.o < out_len && c.i < in_len;
 }

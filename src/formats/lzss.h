@@ -34,6 +34,22 @@ LzssStatus LzssDecode(const uint8_t* member, size_t member_len, uint8_t* out, si
 // rest of the output is left untouched.
 LzssStatus LzssDecodeStream(const uint8_t* in, size_t in_len, uint8_t* out, size_t out_len, size_t* produced);
 
+// Decoding a window at a time, for outputs too large to hold at once: c.i
+// input bytes read, c.o output bytes made, the next going to c.d, with the
+// min(c.o, 4096) bytes made before it readable just before c.d. Each call
+// writes at most `room` bytes from c.d on and never past out_len in all; a
+// room below kLzssWindowMinRoom decodes nothing. True while more can
+// follow; false when the output is complete or the stream has ended (c.o <
+// out_len then: truncated).
+struct LzssCursor {
+  size_t i = 0;
+  size_t o = 0;
+  uint8_t* d = nullptr;
+};
+constexpr size_t kLzssWindowMinRoom = 1024;
+bool LzssDecodeWindow(const uint8_t* in, size_t in_len, LzssCursor& c, size_t out_len, size_t room,
+                      const uint8_t ring[kLzssRingSize]);
+
 // True when the first word equals the length minus 8: the test by which a
 // loader recognises a packed file.
 bool IsLzssMember(const uint8_t* data, size_t len);

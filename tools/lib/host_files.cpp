@@ -43,28 +43,53 @@ bool ReadHostFile(const std::string& path, std::vector<uint8_t>* out, std::strin
   return true;
 }
 
-bool WriteHostFile(const std::string& path, const std::vector<uint8_t>& data, std::string* why, unsigned mode) {
-  std::string tmp = path + ".tmp-XXXXXX";
-  int fd = mkstemp(tmp.data());
-  if (fd < 0) return Fail(why, path, "cannot create");
+HostFileWriter::~HostFileWriter() {
+  if (fd_ >= 0) {
+    close(fd_);
+    unlink(tmp_.c_str());
+  }
+}
+
+bool HostFileWriter::Open(const std::string& path, std::string* why) {
+  path_ = path;
+  tmp_ = path + ".tmp-XXXXXX";
+  fd_ = mkstemp(tmp_.data());
+  return fd_ >= 0 || Fail(why, path, "cannot create");
+}
+
+bool HostFileWriter::Write(const uint8_t* data, size_t n, std::string* why) {
   size_t put = 0;
-  while (put < data.size()) {
-    ssize_t w = write(fd, data.data() + put, data.size() - put);
+  while (put < n) {
+    ssize_t w = write(fd_, data + put, n - put);
     if (w < 0 && errno == EINTR) continue;
-    if (w <= 0) {
-      close(fd);
-      unlink(tmp.c_str());
-      return Fail(why, path, "cannot write");
-    }
+    if (w <= 0) return Fail(why, path_, "cannot write");
     put += static_cast<size_t>(w);
   }
-  if (fchmod(fd, static_cast<mode_t>(mode)) != 0 || fsync(fd) != 0 || close(fd) != 0) {
-    unlink(tmp.c_str());
-    return Fail(why, path, "cannot write");
+  return true;
+}
+
+bool HostFileWriter::Commit(unsigned mode, std::string* why) {
+  const int fd = fd_;
+  fd_ = -1;
+  if (fchmod(fd, static_cast<mode_t>(mode)) != 0 || fsync(fd) != 0) {
+    const int saved = errno;
+    close(fd);
+    unlink(tmp_.c_str());
+    errno = saved;
+    return Fail(why, path_, "cannot write");
   }
-  if (rename(tmp.c_str(), path.c_str()) != 0) {
-    unlink(tmp.c_str());
-    return Fail(why, path, "cannot replace");
+  if (close(fd) != 0) {
+    unlink(tmp_.c_str());
+    return Fail(why, path_, "cannot write");
+  }
+  if (rename(tmp_.c_str(), path_.c_str()) != 0) {
+    unlink(tmp_.c_str());
+    return Fail(why, path_, "cannot replace");
   }
   return true;
+}
+
+bool WriteHostFile(const std::string& path, const std::vector<uint8_t>& data, std::string* why, unsigned mode) {
+  HostFileWriter w;
+  return w.Open(path, why) && w.Write(data.data(), data.size(), why) && w.Commit(mode, why);
 }

@@ -1,6 +1,8 @@
 #include "lzss_tool.h"
 
 #include <cinttypes>
+#include <cstring>
+#include <string>
 
 #include "formats/lzss.h"
 #include "host_files.h"
@@ -38,6 +40,38 @@ int Pack(const std::string& in_path, const std::string& out_path, FILE* out, FIL
   return 0;
 }
 
+// The window: the last 4096 bytes made (what matches reach back to) and room
+// for a large write after them.
+constexpr size_t kWindowKeep = kLzssRingSize;
+constexpr size_t kWindowRoom = size_t{1} << 20;
+
+bool UnpackInto(const std::vector<uint8_t>& member, const LzssHeader& h, HostFileWriter& file, std::string* why,
+                const std::string& damaged) {
+  const uint8_t* in = member.data() + kLzssHeaderSize;
+  const size_t in_len = h.packed_length;
+  std::vector<uint8_t> window(kWindowKeep + kWindowRoom);
+  uint8_t ring[kLzssRingSize];
+  FillLzssRing(ring);
+  LzssCursor c{0, 0, window.data()};
+  size_t kept = 0;  // bytes at the window's start already written
+  for (;;) {
+    const size_t used = static_cast<size_t>(c.d - window.data());
+    const bool more = LzssDecodeWindow(in, in_len, c, h.unpacked_length, window.size() - used, ring);
+    const size_t now = static_cast<size_t>(c.d - window.data());
+    if (!file.Write(window.data() + kept, now - kept, why)) return false;
+    if (!more) break;
+    // Keep the last 4096 bytes for the matches that follow.
+    kept = now < kWindowKeep ? now : kWindowKeep;
+    std::memmove(window.data(), window.data() + now - kept, kept);
+    c.d = window.data() + kept;
+  }
+  if (c.o < h.unpacked_length) {
+    *why = damaged;
+    return false;
+  }
+  return true;
+}
+
 int Unpack(const std::string& in_path, const std::string& out_path, FILE* out, FILE* err) {
   std::vector<uint8_t> member;
   std::string why;
@@ -61,20 +95,23 @@ int Unpack(const std::string& in_path, const std::string& out_path, FILE* out, F
                  in_path.c_str(), h.packed_length, h.unpacked_length);
     return 1;
   }
-  std::vector<uint8_t> data(h.unpacked_length);
-  if (LzssDecode(member.data(), member.size(), data.data(), data.size()) != LzssStatus::kOk) {
-    std::fprintf(err, "qelbo-lzss: %s: damaged member (the stream ends before %" PRIu32 " bytes)\n", in_path.c_str(),
-                 h.unpacked_length);
+  // Decoded a window at a time straight into the temporary output: the
+  // whole output is never held, nor zero-filled first.
+  std::string damaged =
+      in_path + ": damaged member (the stream ends before " + std::to_string(h.unpacked_length) + " bytes)";
+  HostFileWriter file;
+  if (!file.Open(out_path, &why) || !UnpackInto(member, h, file, &why, damaged)) {
+    std::fprintf(err, "qelbo-lzss: %s\n", why.c_str());
     return 1;
   }
   if (h.packed_length < have)
     std::fprintf(err, "qelbo-lzss: %s: warning: %" PRIu64 " bytes after the stream ignored\n", in_path.c_str(),
                  have - h.packed_length);
-  if (!WriteHostFile(out_path, data, &why)) {
+  if (!file.Commit(0644, &why)) {
     std::fprintf(err, "qelbo-lzss: %s\n", why.c_str());
     return 1;
   }
-  std::fprintf(out, "%s: %zu -> %zu bytes\n", out_path.c_str(), member.size(), data.size());
+  std::fprintf(out, "%s: %zu -> %" PRIu32 " bytes\n", out_path.c_str(), member.size(), h.unpacked_length);
   return 0;
 }
 
