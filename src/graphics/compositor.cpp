@@ -33,6 +33,28 @@ void CopyLayer(Compositor& c, const Layer& l, const Edges& r) {
   }
 }
 
+// The video's picture inside canvas-space rectangle r: clipped to its
+// window's layer, or over the whole canvas with black around it.
+void CopyVideo(Compositor& c, const Layer* owner, const Edges& r) {
+  const VideoOverlay& v = c.video;
+  Edges pic{v.x, v.y, int64_t{v.x} + v.w, int64_t{v.y} + v.h};
+  Edges area = Intersect(r, {0, 0, c.w, c.h});
+  if (owner) {
+    pic = {owner->x + pic.x0, owner->y + pic.y0, owner->x + pic.x1, owner->y + pic.y1};
+    area = Intersect(area, Intersect(pic, LayerRect(*owner)));
+  } else {
+    for (int64_t y = area.y0; y < area.y1; ++y)
+      std::memset(c.canvas.data() + (y * c.w + area.x0) * 3, 0, static_cast<size_t>(area.x1 - area.x0) * 3);
+    area = Intersect(area, pic);
+  }
+  if (area.Empty()) return;
+  size_t bytes = static_cast<size_t>(area.x1 - area.x0) * 3;
+  for (int64_t y = area.y0; y < area.y1; ++y) {
+    const uint8_t* src = v.bgr.data() + ((y - pic.y0) * v.w + (area.x0 - pic.x0)) * 3;
+    std::memcpy(c.canvas.data() + (y * c.w + area.x0) * 3, src, bytes);
+  }
+}
+
 }  // namespace
 
 Layer* TargetLayer(Engine& e, int n) {
@@ -182,11 +204,16 @@ SurfaceView ComposeFrame(Engine& e) {
     const DirtyRect& d = c.dirty[i];
     Edges r = Intersect(all, {d.x, d.y, int64_t{d.x} + d.w, int64_t{d.y} + d.h});
     if (r.Empty()) continue;
+    const VideoOverlay& v = c.video;
     CopyLayer(c, main, r);
+    if (v.shown && !v.full_screen && v.window == kMainWindow) CopyVideo(c, &main, r);
     for (int j = g.stack_count - 1; j >= 0; --j) {
       const Layer& l = g.windows[g.stack[j]].layer;
-      if (l.visible && !l.front.empty()) CopyLayer(c, l, r);
+      if (!l.visible || l.front.empty()) continue;
+      CopyLayer(c, l, r);
+      if (v.shown && !v.full_screen && v.window == g.stack[j]) CopyVideo(c, &l, r);
     }
+    if (v.shown && v.full_screen) CopyVideo(c, nullptr, r);
     c.composed_pixels += static_cast<uint64_t>((r.x1 - r.x0) * (r.y1 - r.y0));
   }
   c.dirty_count = 0;

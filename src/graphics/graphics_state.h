@@ -103,6 +103,17 @@ struct DirtyRect {
   int32_t x = 0, y = 0, w = 0, h = 0;
 };
 
+// A playing video's picture over the layer of one window (0: the main
+// window), at (x, y) of that layer and clipped to it; or over the whole
+// canvas, centred on black.
+struct VideoOverlay {
+  bool shown = false;
+  bool full_screen = false;
+  int32_t window = 0;
+  int32_t x = 0, y = 0, w = 0, h = 0;
+  std::vector<uint8_t> bgr;  // w x h, 24-bit BGR, top-down
+};
+
 struct Compositor {
   std::vector<uint8_t> canvas;  // 24-bit BGR, window 0's size
   int32_t w = 0, h = 0;
@@ -110,6 +121,7 @@ struct Compositor {
   int32_t dirty_count = 0;
   uint64_t composed_pixels = 0;  // pixels recomposed so far (tests, statistics)
   bool unpresented = false;      // the canvas changed since the host last got it
+  VideoOverlay video;
 };
 
 struct PaletteEntry {

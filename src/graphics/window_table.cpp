@@ -206,6 +206,7 @@ int CreateWin(Engine& e, int n, uint32_t zorder, int32_t x, int32_t y) {
 void DestroySubWin(Engine& e, int n) {
   SubWin* w = Win(e, n);
   if (!w) return;
+  if (e.hooks.window_closing) e.hooks.window_closing(e, n);
   if (n != kMainWindow && w->layer.id != 0) {
     if (w->layer.visible) ExposeBelow(e, n);
     w->layer = Layer{};

@@ -2,6 +2,7 @@
 
 #include "media/play_state.h"
 #include "media/volume_control.h"
+#include "media/video_playback.h"
 #include "platform/audio_output.h"
 #include "platform/logger.h"
 #include "runtime/engine.h"
@@ -104,6 +105,8 @@ void OnPlayEnded(Engine& e, const MixerEvent& ev) {
     case MixChannel::kWave:
       if (ev.play_id == m.wave.play_id && ev.final) m.wave.playing_slot = -1;
       break;
+    case MixChannel::kVideo:  // the video ends by its own clock
+      break;
   }
 }
 
@@ -126,6 +129,7 @@ bool MediaTick(Engine& e) {
 
 void MediaShutdown(Engine& e) {
   MediaState& m = e.media;
+  StopVideo(e);
   CdStop(e);
   StopMidi(e);
   StopWave(e);

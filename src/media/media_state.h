@@ -11,6 +11,7 @@
 #include "media/audio_source.h"
 #include "media/midi_synth.h"
 #include "media/mixer.h"
+#include "media/video_state.h"
 #include "platform/files/cp932_names.h"
 
 struct Engine;
@@ -111,4 +112,5 @@ struct MediaState {
   // A windowed run plays through the host's audio device instead.
   bool use_audio_device = false;
   std::vector<int16_t>* capture = nullptr;
+  VideoState video;  // after the mixer: its decoder stops first
 };

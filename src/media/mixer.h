@@ -12,8 +12,10 @@
 
 #include "media/audio_source.h"
 
-enum class MixChannel : int { kCd = 0, kMidi = 1, kWave = 2 };
-constexpr int kMixChannels = 3;
+// A video's sound has its own channel under the wave volume, so that it
+// mixes with the sound effects as both did through the wave device.
+enum class MixChannel : int { kCd = 0, kMidi = 1, kWave = 2, kVideo = 3 };
+constexpr int kMixChannels = 4;
 
 // A play's end (final) or one of its passes ending, for the engine's
 // notifications. Stopped plays report nothing.

@@ -30,6 +30,12 @@ Flow CmdGetCddaTrack(Engine& e);
 Flow CmdSelectCddaDrive(Engine& e);
 Flow CmdGetCddaDrive(Engine& e);
 Flow CmdSetCddaDrive(Engine& e);
+Flow CmdPlayVideo(Engine& e);
+Flow CmdCheckVideo(Engine& e);
+Flow CmdStopVideo(Engine& e);
+Flow CmdWaitVideo(Engine& e);
+Flow CmdGetVideoPlaying(Engine& e);
+Flow CmdGetMciErrorText(Engine& e);
 int32_t WaveSlotLengthMs(Engine& e, int32_t slot);
 
 namespace {
@@ -218,6 +224,9 @@ constexpr SubCommandBinding kCddaSubCommands[] = {
     {"_get_cdda_toc", CmdGetCddaToc},     {"_get_cdda_track_count", CmdGetCddaTrackCount},
     {"_get_cdda_track", CmdGetCddaTrack}, {"_select_cdda_drive", CmdSelectCddaDrive},
     {"_get_cdda_drive", CmdGetCddaDrive}, {"_set_cdda_drive", CmdSetCddaDrive},
+    {"_play_video", CmdPlayVideo},        {"_check_video", CmdCheckVideo},
+    {"_stop_video", CmdStopVideo},        {"_wait_video", CmdWaitVideo},
+    {"_get_video_playing", CmdGetVideoPlaying}, {"_get_mci_error_text", CmdGetMciErrorText},
 };
 
 // Reads the sub-command byte and runs its row; a number without a row shows
@@ -234,7 +243,7 @@ Flow DispatchSubCommand(Engine& e, std::span<const SubCommandBinding> rows, cons
 
 Flow CmdMixerLib(Engine& e) { return DispatchSubCommand(e, kMixerSubCommands, "mixer lib:未定義命令です"); }
 
-// The CD sub-commands of the cdda/avi library; the video ones join them.
+// The CD and video sub-commands of the cdda/avi library.
 Flow CmdCddaAviLib(Engine& e) { return DispatchSubCommand(e, kCddaSubCommands, "cdda/avi lib:未定義命令です"); }
 
 constexpr CommandBinding kBindings[] = {

@@ -207,6 +207,7 @@ void PushVolumeGains(Engine& e) {
   m.mixer->SetGain(MixChannel::kCd, cd);
   m.mixer->SetGain(MixChannel::kMidi, m.volume[kVolMidi].line);
   m.mixer->SetGain(MixChannel::kWave, m.volume[kVolWave].line);
+  m.mixer->SetGain(MixChannel::kVideo, m.volume[kVolWave].line);  // a video's sound is wave output
 }
 
 VolumeDialogRow VolumeDialogRowOf(const Engine& e, int ch) {

@@ -44,6 +44,9 @@ struct EngineHooks {
   // with *count = the selected item; false for Cancel, *count untouched.
   // Null: Cancel.
   std::function<bool(Engine& e, const std::vector<std::string>& items, int32_t* count)> drive_count_dialog;
+  // Graphics: display window n is about to be destroyed (a video shown in
+  // it stops first). Null: nothing reacts.
+  std::function<void(Engine& e, int n)> window_closing;
   // Script: a hot area's command, sent to the main window as a menu choice.
   std::function<void(Engine& e, uint16_t command)> send_command;
   // Input: the debug monitors by hotkey letter ('D', 'F', 'P', 'R', 'W').

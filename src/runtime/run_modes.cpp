@@ -6,6 +6,7 @@
 #include "graphics/palette.h"
 #include "graphics/status_panel.h"
 #include "media/media_engine.h"
+#include "media/video_playback.h"
 #include "platform/host.h"
 #include "platform/ms_clock.h"
 #include "platform/vk.h"
@@ -20,7 +21,11 @@ namespace {
 bool (*const kTickSteps[])(Engine&) = {
     TimerEventTick,   // the timer event every (period + 2)-th tick
     MediaTick,        // volume fades, the mixer's tick, ends of plays
+<<<<<<< HEAD
     PanelTick,        // the status panel while it runs
+=======
+    VideoTick,        // the video's picture due by its clock, its end and repeats
+>>>>>>> aab472a (Video: _play_video, _check_video, _stop_video, _wait_video, _get_video_playing and _get_mci_error_text, decoded by FFmpeg on a decoder thread and shown as a layer of the compositor over the display window or the whole screen, timed by the sound (into the mixer under the wave volume) or the ticks; headless decoding in step with the ticks; a video in a destroyed window stops first)
     AnimeTick,        // the animation slots admitted by this tick's phase
     PaletteFadeStep,  // the palette level one step toward its target
 };
@@ -87,6 +92,7 @@ void RegisterRunModes(Engine& e) {
   SetRunModeHandler(e, RunModeId::kTimedWait, TimedWait);
   SetRunModeHandler(e, RunModeId::kAbsoluteWait, AbsoluteWait);
   SetRunModeHandler(e, RunModeId::kCdWait, RunModeCdWait);
+  SetRunModeHandler(e, RunModeId::kVideo, RunModeVideoWait);
   SetRunModeHandler(e, RunModeId::kBoxRelease, ReleaseWait);
   SetRunModeHandler(e, RunModeId::kReleaseWait, ReleaseWait);
   RegisterTextModes(e);  // kMessage, kPageWait, kSelection

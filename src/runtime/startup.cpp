@@ -11,6 +11,7 @@
 #include "graphics/palette.h"
 #include "graphics/window_frame.h"
 #include "graphics/window_table.h"
+#include "media/video_playback.h"
 #include "platform/files/file_system.h"
 #include "platform/logger.h"
 #include "platform/text_codec.h"
@@ -291,6 +292,7 @@ void InstallEngineHooks(Engine& e) {
   EngineHooks& h = e.hooks;
   h.finish_load_game = FinishLoadGame;
   h.tick_for_wait = TickForWait;
+  h.window_closing = StopVideoOfWindow;
   h.send_command = [](Engine& en, uint16_t command) {
     // Sent, not posted: the menu event is entered before anything else.
     HostEvent ev;
