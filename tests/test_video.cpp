@@ -213,6 +213,34 @@ TEST_F(Video, LargeVideosAreScaledIntoTheirWindowRectanglesStretchAndFullScreenF
   EXPECT_EQ(f.Screen(155, 50), 0u);
 }
 
+TEST_F(Video, OddSizesAndPixelFormatsAreConverted) {
+  struct Case {
+    const char* name;
+    const char* codec;
+    const char* pix_fmt;
+  };
+  const Case cases[] = {{"RAW.AVI", "rawvideo", "bgr24"}, {"PAL.AVI", "rawvideo", "pal8"}, {"RGB15.AVI", "rawvideo", "rgb555le"}};
+  for (const Case& c : cases) {
+    VideoRun f;
+    VideoSpec s;
+    s.colours = {kYellow, kYellow, kYellow};
+    s.width = 15;
+    s.height = 9;
+    s.codec = c.codec;
+    s.pix_fmt = c.pix_fmt;
+    ASSERT_TRUE(f.Clip(c.name, s)) << c.name;
+    ASSERT_TRUE(f.Load("")) << f.r.error;
+    // Without a width the position is not used: the window's origin.
+    ASSERT_EQ(PlayVideo(f.e, f.game + "/" + c.name, VideoPlace{0, 3, 4, 0, 0, 0}, 0, 1), 0) << c.name;
+    f.r.Steps(2);
+    EXPECT_TRUE(Near(f.Screen(0, 0), kYellow)) << c.name;
+    EXPECT_TRUE(Near(f.Screen(14, 0), kYellow)) << c.name;
+    EXPECT_TRUE(Near(f.Screen(0, 8), kYellow)) << c.name;
+    EXPECT_EQ(f.Screen(15, 8), 0u) << c.name;
+    EXPECT_EQ(f.Screen(14, 9), 0u) << c.name;
+  }
+}
+
 TEST_F(Video, DestroyingItsWindowStopsTheVideoFirst) {
   VideoRun f;
   ASSERT_TRUE(f.Clip("CLIP.AVI", {{kRed, kRed, kRed, kRed, kRed, kRed}}));

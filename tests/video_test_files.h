@@ -16,6 +16,7 @@ struct VideoSpec {
   int width = 64, height = 48;
   std::string codec = "mjpeg";  // or "mpeg1video" (with an .mpg name)
   int tone_hz = 0;              // 0: no sound
+  std::string pix_fmt = "";     // the stored pixel format; empty: the codec's usual
 };
 
 // Writes the video to path; false when ffmpeg fails.
@@ -39,7 +40,8 @@ inline bool MakeVideo(const std::string& path, const VideoSpec& s) {
   if (s.tone_hz)
     cmd += " -f lavfi -i sine=frequency=" + std::to_string(s.tone_hz) + ":sample_rate=44100:duration=" +
            std::to_string(seconds);
-  cmd += " -c:v " + s.codec + " -q:v 2 -pix_fmt " + (s.codec == "mjpeg" ? "yuvj420p" : "yuv420p");
+  std::string pix = !s.pix_fmt.empty() ? s.pix_fmt : s.codec == "mjpeg" ? "yuvj420p" : "yuv420p";
+  cmd += " -c:v " + s.codec + " -q:v 2 -pix_fmt " + pix;
   if (s.tone_hz) cmd += s.codec == "mjpeg" ? " -c:a pcm_s16le" : " -c:a mp2 -b:a 128k";
   cmd += " '" + path + "'";
   bool ok = RunTool(cmd);
