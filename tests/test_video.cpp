@@ -85,8 +85,8 @@ TEST_F(Video, PicturesFollowTheTicksThenRepeatAndTheWaitEnds) {
     int step;
     uint32_t colour;
   };
-  const At seen[] = {{2, kRed}, {7, kRed}, {8, kGreen}, {14, kBlue}, {20, kWhite}, {33, kYellow},
-                     {34, kRed}, {40, kGreen}, {64, kYellow}};
+  const At seen[] = {{2, kRed},     {7, kRed},  {8, kGreen},  {14, kBlue},  {20, kWhite},
+                     {33, kYellow}, {34, kRed}, {40, kGreen}, {64, kYellow}};
   int done = 0;
   for (const At& a : seen) {
     f.r.Steps(a.step - done);
@@ -176,8 +176,9 @@ TEST_F(Video, OpeningTestsAndFailuresLeaveTheRunningVideo) {
       << f.r.error;
   f.r.Steps(3);
   EXPECT_EQ(f.r.BoxCount(), 0u) << f.r.BoxText(0);
-  const int32_t want[] = {-1, kMciErrorBadVideo, kMciErrorBadVideo, kMciErrorNoWindow, kMciErrorBadRect, 0, -1, 0,
-                          -1, 1, kMciErrorBadVideo, 1};
+  const int32_t want[] = {
+      -1, kMciErrorBadVideo, kMciErrorBadVideo, kMciErrorNoWindow, kMciErrorBadRect, 0, -1, 0, -1, 1, kMciErrorBadVideo,
+      1};
   for (int i = 0; i < 12; ++i) EXPECT_EQ(f.r.Var(i + 1), want[i]) << "v[" << i + 1 << "]";
   EXPECT_NE(f.e.log.last.find("TEXT.AVI"), std::string::npos) << f.e.log.last;
   EXPECT_TRUE(Near(f.Screen(10, 10), kRed));
@@ -219,7 +220,8 @@ TEST_F(Video, OddSizesAndPixelFormatsAreConverted) {
     const char* codec;
     const char* pix_fmt;
   };
-  const Case cases[] = {{"RAW.AVI", "rawvideo", "bgr24"}, {"PAL.AVI", "rawvideo", "pal8"}, {"RGB15.AVI", "rawvideo", "rgb555le"}};
+  const Case cases[] = {
+      {"RAW.AVI", "rawvideo", "bgr24"}, {"PAL.AVI", "rawvideo", "pal8"}, {"RGB15.AVI", "rawvideo", "rgb555le"}};
   for (const Case& c : cases) {
     VideoRun f;
     VideoSpec s;

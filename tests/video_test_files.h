@@ -38,8 +38,8 @@ inline bool MakeVideo(const std::string& path, const VideoSpec& s) {
   std::string cmd = "ffmpeg -nostdin -y -loglevel error -f rawvideo -pix_fmt rgb24 -s " + std::to_string(s.width) +
                     "x" + std::to_string(s.height) + " -r " + std::to_string(s.fps) + " -i '" + raw + "'";
   if (s.tone_hz)
-    cmd += " -f lavfi -i sine=frequency=" + std::to_string(s.tone_hz) + ":sample_rate=44100:duration=" +
-           std::to_string(seconds);
+    cmd += " -f lavfi -i sine=frequency=" + std::to_string(s.tone_hz) +
+           ":sample_rate=44100:duration=" + std::to_string(seconds);
   std::string pix = !s.pix_fmt.empty() ? s.pix_fmt : s.codec == "mjpeg" ? "yuvj420p" : "yuv420p";
   cmd += " -c:v " + s.codec + " -q:v 2 -pix_fmt " + pix;
   if (s.tone_hz) cmd += s.codec == "mjpeg" ? " -c:a pcm_s16le" : " -c:a mp2 -b:a 128k";

@@ -22,8 +22,8 @@ void ShowVideoPicture(Engine& e, int n, bool full_screen, int32_t x, int32_t y, 
                       std::vector<uint8_t>&& bgr) {
   VideoOverlay& v = e.graphics.screen.video;
   if (n < 0 || n >= kWindowCount || w <= 0 || h <= 0 || bgr.size() != static_cast<size_t>(w) * h * 3) return;
-  bool moved = !v.shown || v.full_screen != full_screen || v.window != n || v.x != x || v.y != y || v.w != w ||
-               v.h != h;
+  bool moved =
+      !v.shown || v.full_screen != full_screen || v.window != n || v.x != x || v.y != y || v.w != w || v.h != h;
   if (moved) MarkOverlay(e);  // what the old place showed comes back
   v.shown = true;
   v.full_screen = full_screen;

@@ -221,12 +221,18 @@ constexpr SubCommandBinding kMixerSubCommands[] = {
 };
 
 constexpr SubCommandBinding kCddaSubCommands[] = {
-    {"_get_cdda_toc", CmdGetCddaToc},     {"_get_cdda_track_count", CmdGetCddaTrackCount},
-    {"_get_cdda_track", CmdGetCddaTrack}, {"_select_cdda_drive", CmdSelectCddaDrive},
-    {"_get_cdda_drive", CmdGetCddaDrive}, {"_set_cdda_drive", CmdSetCddaDrive},
-    {"_play_video", CmdPlayVideo},        {"_check_video", CmdCheckVideo},
-    {"_stop_video", CmdStopVideo},        {"_wait_video", CmdWaitVideo},
-    {"_get_video_playing", CmdGetVideoPlaying}, {"_get_mci_error_text", CmdGetMciErrorText},
+    {"_get_cdda_toc", CmdGetCddaToc},
+    {"_get_cdda_track_count", CmdGetCddaTrackCount},
+    {"_get_cdda_track", CmdGetCddaTrack},
+    {"_select_cdda_drive", CmdSelectCddaDrive},
+    {"_get_cdda_drive", CmdGetCddaDrive},
+    {"_set_cdda_drive", CmdSetCddaDrive},
+    {"_play_video", CmdPlayVideo},
+    {"_check_video", CmdCheckVideo},
+    {"_stop_video", CmdStopVideo},
+    {"_wait_video", CmdWaitVideo},
+    {"_get_video_playing", CmdGetVideoPlaying},
+    {"_get_mci_error_text", CmdGetMciErrorText},
 };
 
 // Reads the sub-command byte and runs its row; a number without a row shows

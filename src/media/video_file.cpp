@@ -85,8 +85,8 @@ struct VideoFileImpl {
     mono = in.nb_channels == 1;
     AVChannelLayout out = mono ? AVChannelLayout AV_CHANNEL_LAYOUT_MONO : AVChannelLayout AV_CHANNEL_LAYOUT_STEREO;
     bool ok = sound->sample_rate > 0 &&
-              swr_alloc_set_opts2(&swr, &out, AV_SAMPLE_FMT_FLT, kMixRate, &in, sound->sample_fmt,
-                                  sound->sample_rate, 0, nullptr) >= 0 &&
+              swr_alloc_set_opts2(&swr, &out, AV_SAMPLE_FMT_FLT, kMixRate, &in, sound->sample_fmt, sound->sample_rate,
+                                  0, nullptr) >= 0 &&
               swr_init(swr) >= 0;
     av_channel_layout_uninit(&in);
     return ok;

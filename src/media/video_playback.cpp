@@ -5,8 +5,8 @@
 
 #include "graphics/video_layer.h"
 #include "graphics/window_table.h"
-#include "media/media_engine.h"
 #include "media/mci_errors.h"
+#include "media/media_engine.h"
 #include "media/video_sound_source.h"
 #include "platform/event_service.h"
 #include "platform/logger.h"
@@ -230,8 +230,8 @@ bool VideoTick(Engine& e) {
   if (skipped) q.CountSkipped(skipped);
   if (got) {
     ++v.shown;
-    ShowVideoPicture(e, v.full_screen ? kMainWindow : v.layer, v.full_screen, v.x, v.y, picture.width,
-                     picture.height, std::move(picture.bgr));
+    ShowVideoPicture(e, v.full_screen ? kMainWindow : v.layer, v.full_screen, v.x, v.y, picture.width, picture.height,
+                     std::move(picture.bgr));
   }
   bool shown_out = v.last_pts_us < 0 || v.clock_us >= v.last_pts_us + v.frame_us;
   if (q.Drained() && shown_out && (!v.has_sound || v.sound_over)) VideoEnded(e);

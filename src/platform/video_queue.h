@@ -26,9 +26,9 @@ struct VideoPicture {
 };
 
 struct VideoQueueLimits {
-  size_t pictures = 8;          // the decoder waits at this many
-  size_t samples = 48000;       // and at this many stereo frames
-  size_t hard_pictures = 64;    // beyond these, what arrives is dropped
+  size_t pictures = 8;        // the decoder waits at this many
+  size_t samples = 48000;     // and at this many stereo frames
+  size_t hard_pictures = 64;  // beyond these, what arrives is dropped
   size_t hard_samples = 480000;
 };
 
