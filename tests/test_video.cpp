@@ -306,4 +306,31 @@ TEST(VideoQueueHandOver, LockStepWaitsForTheDecoderAndCloseReleasesIt) {
   EXPECT_FALSE(q->FrontPts(&pts));
 }
 
+TEST(VideoQueueHandOver, InAWindowSoundBehindPicturesDoesNotStall) {
+  VideoQueueLimits lim;
+  lim.pictures = 1;
+  VideoQueue q(false, lim);
+  std::thread decoder([&] {
+    for (int i = 0; i < 5; ++i) {
+      VideoPicture p;
+      p.pts_us = i;
+      if (!q.PushPicture(std::move(p))) return;
+    }
+    std::vector<float> sound(2 * 768, 0.5f);
+    q.PushSamples(sound.data(), 768);
+    q.Finish(false);
+  });
+  // Nobody takes pictures until the sound's clock moves: the noted gap in
+  // the sound lets the decoder past its picture limit to reach the sound.
+  std::vector<float> out(2 * 768);
+  size_t got = 0;
+  for (int i = 0; i < 20000 && got < 768; ++i) {
+    got += q.TakeSamples(out.data(), 768 - got);
+    if (got < 768) std::this_thread::sleep_for(std::chrono::microseconds(100));
+  }
+  q.Close();
+  decoder.join();
+  EXPECT_EQ(got, 768u);
+}
+
 }  // namespace

@@ -6,6 +6,7 @@
 #include "graphics/video_layer.h"
 #include "graphics/window_table.h"
 #include "media/mci_errors.h"
+#include "media/video_decoder.h"
 #include "media/media_engine.h"
 #include "media/video_sound_source.h"
 #include "platform/event_service.h"
@@ -116,7 +117,7 @@ int32_t OpenVideo(Engine& e) {
   v.frame_us = info.frame_us;
   v.last_pts_us = -1;
   v.shown = 0;
-  v.decoder = std::make_unique<VideoDecoder>(std::move(file), v.queue);
+  v.decoder = std::make_shared<VideoDecoder>(std::move(file), v.queue);
   v.sound_play_id = v.has_sound ? MediaMixer(e).Play(MixChannel::kVideo, MakeVideoSoundSource(v.queue)) : 0;
   return kMciErrorNone;
 }

@@ -6,8 +6,8 @@
 #include <memory>
 #include <string>
 
-#include "media/video_decoder.h"
-#include "platform/video_queue.h"
+class VideoDecoder;
+class VideoQueue;
 
 struct VideoRequest {
   int32_t window = 0;
@@ -20,9 +20,10 @@ struct VideoState {
   int32_t playing = 0;  // VideoPlaying
   int32_t repeat = 1;   // VideoRepeat: 0 endless, n times
   VideoRequest request;
-  // The open video ("the device"): null when none.
+  // The open video ("the device"): null when none. Shared pointers, so
+  // that the engine's headers need not know the decoder.
   std::shared_ptr<VideoQueue> queue;
-  std::unique_ptr<VideoDecoder> decoder;
+  std::shared_ptr<VideoDecoder> decoder;
   // Where the pictures go: a window's layer (0: the main window) or the
   // whole canvas, and the rectangle there.
   int32_t layer = 0;

@@ -66,8 +66,10 @@ bool VideoQueue::FrontPts(int64_t* pts_us) {
     want_picture_ = true;
     cv_.notify_all();
     cv_.wait(lock, [&] { return !pictures_.empty() || finished_ || closed_; });
-    want_picture_ = false;
   }
+  // In a window the need stays noted until a picture comes, without waiting.
+  want_picture_ = pictures_.empty();
+  if (want_picture_) cv_.notify_all();
   if (pictures_.empty()) return false;
   *pts_us = pictures_.front().pts_us;
   return true;
@@ -119,8 +121,10 @@ size_t VideoQueue::TakeSamples(float* out, size_t frames) {
     want_samples_ = frames;
     cv_.notify_all();
     cv_.wait(lock, [&] { return have() >= frames || finished_ || closed_; });
-    want_samples_ = 0;
   }
+  // A gap in a window is noted too: the decoder then reads on past its
+  // picture limit to the sound, which is the clock the pictures wait for.
+  want_samples_ = have() < frames ? frames : 0;
   size_t n = std::min(have(), frames);
   std::memcpy(out, samples_.data() + samples_pos_, n * 2 * sizeof(float));
   samples_pos_ += n * 2;

@@ -7,8 +7,10 @@
 // of sound). In lock-step (headless) a consumer that finds nothing waits
 // until the decoder delivers or ends, and the decoder passes its limits
 // only until that need is met, so every run sees the same pictures and
-// samples whatever the threads' timing. In a window nobody waits: a late picture
-// is skipped and missing sound plays as silence.
+// samples whatever the threads' timing. In a window nobody waits: a late
+// picture is skipped and missing sound plays as silence, but the need is
+// noted all the same, so that a file whose sound lies behind many pictures
+// never stalls with the pictures waiting for the sound's clock.
 #pragma once
 
 #include <condition_variable>
