@@ -33,9 +33,10 @@ void BM_VideoPlay640x480(benchmark::State& state) {
   auto dir = std::filesystem::temp_directory_path() / "qelbo-bench-video";
   std::filesystem::create_directories(dir);
   std::string clip = (dir / "clip.mpg").string();
-  std::string cmd = "ffmpeg -nostdin -y -loglevel error -f lavfi -i testsrc=size=640x480:rate=30:duration=4 "
-                    "-f lavfi -i sine=frequency=440:duration=4 -c:v mpeg1video -b:v 4M -c:a mp2 '" +
-                    clip + "'";
+  std::string cmd =
+      "ffmpeg -nostdin -y -loglevel error -f lavfi -i testsrc=size=640x480:rate=30:duration=4 "
+      "-f lavfi -i sine=frequency=440:duration=4 -c:v mpeg1video -b:v 4M -c:a mp2 '" +
+      clip + "'";
   if (std::system(cmd.c_str()) != 0) {
     state.SkipWithError("ffmpeg is needed to make the video");
     return;
