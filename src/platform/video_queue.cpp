@@ -126,7 +126,7 @@ size_t VideoQueue::TakeSamples(float* out, size_t frames) {
   // picture limit to the sound, which is the clock the pictures wait for.
   want_samples_ = have() < frames ? frames : 0;
   size_t n = std::min(have(), frames);
-  std::memcpy(out, samples_.data() + samples_pos_, n * 2 * sizeof(float));
+  if (n > 0) std::memcpy(out, samples_.data() + samples_pos_, n * 2 * sizeof(float));
   samples_pos_ += n * 2;
   taken_ += n;
   cv_.notify_all();
