@@ -1,8 +1,8 @@
 #include "media/media_engine.h"
 
 #include "media/play_state.h"
-#include "media/volume_control.h"
 #include "media/video_playback.h"
+#include "media/volume_control.h"
 #include "platform/audio_output.h"
 #include "platform/logger.h"
 #include "runtime/engine.h"
