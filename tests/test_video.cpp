@@ -137,6 +137,30 @@ TEST_F(Video, SoundGoesToTheOutputAndTimesThePictures) {
   EXPECT_LT(peak, 100);
 }
 
+TEST_F(Video, TheSoundFollowsTheWaveVolume) {
+  VideoSpec s;
+  s.colours.assign(10, kRed);
+  s.fps = 25;
+  s.codec = "mpeg1video";
+  s.tone_hz = 440;
+  auto peak = [&](const std::string& volume) {
+    VideoRun f;
+    EXPECT_TRUE(f.Clip("MOVIE.MPG", s));
+    EXPECT_TRUE(f.Load("let v[100], 0\n_mixer_init v[100]\n" + volume +
+                       "_play_video v[1], \"movie.mpg\", 0, 0, 0, 0, 0, 1, 0, 1\n"))
+        << f.r.error;
+    f.r.Steps(16);
+    int p = 0;
+    for (size_t i = 4 * kMixFramesPerTick * 2; i < 14 * kMixFramesPerTick * 2 && i < f.out.size(); ++i)
+      p = std::max(p, std::abs(int{f.out[i]}));
+    return p;
+  };
+  int full = peak(""), half = peak("_mixer_set_wave_fader_vol 32768\n"), midi = peak("_mixer_set_midi_vol 0\n");
+  EXPECT_GT(full, 1000);
+  EXPECT_NEAR(half, full / 2, full / 20);
+  EXPECT_EQ(midi, full);
+}
+
 TEST_F(Video, StopEndsAnEndlessPlayAtOnceWithoutAnEnd) {
   VideoRun f;
   ASSERT_TRUE(f.Clip("LOOP.AVI", {{kGreen, kBlue, kWhite}}));
