@@ -21,11 +21,8 @@ namespace {
 bool (*const kTickSteps[])(Engine&) = {
     TimerEventTick,   // the timer event every (period + 2)-th tick
     MediaTick,        // volume fades, the mixer's tick, ends of plays
-<<<<<<< HEAD
+    VideoTick,        // the video's picture due by its clock, its end and repeats
     PanelTick,        // the status panel while it runs
-=======
-    VideoTick,  // the video's picture due by its clock, its end and repeats
->>>>>>> aab472a (Video: _play_video, _check_video, _stop_video, _wait_video, _get_video_playing and _get_mci_error_text, decoded by FFmpeg on a decoder thread and shown as a layer of the compositor over the display window or the whole screen, timed by the sound (into the mixer under the wave volume) or the ticks; headless decoding in step with the ticks; a video in a destroyed window stops first)
     AnimeTick,        // the animation slots admitted by this tick's phase
     PaletteFadeStep,  // the palette level one step toward its target
 };
