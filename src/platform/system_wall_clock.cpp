@@ -22,3 +22,19 @@ bool SystemWallClock::ToLocal(WallTime t, CivilTime* out) {
   out->millisecond = t.millisecond;
   return true;
 }
+
+bool SystemWallClock::FromLocal(const CivilTime& t, WallTime* out) {
+  struct tm tm = {};
+  tm.tm_year = t.year - 1900;
+  tm.tm_mon = t.month - 1;
+  tm.tm_mday = t.day;
+  tm.tm_hour = t.hour;
+  tm.tm_min = t.minute;
+  tm.tm_sec = t.second;
+  tm.tm_isdst = -1;  // the zone's rule for that date
+  time_t sec = mktime(&tm);
+  if (sec == static_cast<time_t>(-1)) return false;
+  out->seconds = static_cast<int64_t>(sec);
+  out->millisecond = t.millisecond;
+  return true;
+}

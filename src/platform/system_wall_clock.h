@@ -7,4 +7,5 @@ class SystemWallClock : public WallClock {
  public:
   WallTime Now() override;
   bool ToLocal(WallTime t, CivilTime* out) override;
+  bool FromLocal(const CivilTime& t, WallTime* out) override;
 };

@@ -18,4 +18,10 @@ class WallClock {
   virtual WallTime Now() = 0;
   // The local date and time of an instant; false when it has none.
   virtual bool ToLocal(WallTime t, CivilTime* out) = 0;
+  // The instant of a local date and time (file times a script sets); false
+  // when it has none. A clock without a time zone reads it as it is.
+  virtual bool FromLocal(const CivilTime& t, WallTime* out) {
+    out->millisecond = t.millisecond;
+    return SecondsFromCivil(t, &out->seconds);
+  }
 };

@@ -13,6 +13,7 @@
 #include "runtime/engine.h"
 #include "script/events.h"
 #include "script/executor.h"
+#include "storage/copy_meter.h"
 #include "text/text_window.h"
 
 namespace {
@@ -94,4 +95,5 @@ void RegisterRunModes(Engine& e) {
   SetRunModeHandler(e, RunModeId::kReleaseWait, ReleaseWait);
   RegisterTextModes(e);  // kMessage, kPageWait, kSelection
   SetRunModeHandler(e, RunModeId::kEffect, RunModeEffect);
+  RegisterCopyMeterMode(e);  // kMeterCopy
 }

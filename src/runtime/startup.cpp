@@ -87,6 +87,7 @@ const ResetStep kEngineReset[] = {
     {"general", ResetGeneral},               // AnimeEnabled
     {"animation", ResetAnime},               // slots stopped and rewound, phase 11, 31 slots
     {"frame", ResetFrame},                   // wheel mapping, AutoAdvance, ClickOnPress, ActivationHandling
+    {"file library", ResetFileLib},          // the file search, a metered copy
 };
 
 // --- InitPre ---------------------------------------------------------------

@@ -28,6 +28,8 @@ constexpr CommandGroup kGroups[] = {
     {"hot areas", HotAreaCommandBindings},
     {"archive", ArchiveCommandBindings},
     {"save", SaveCommandBindings},
+    {"file_time", FileTimeCommandBindings},
+    {"copies", CopyCommandBindings},
     {"window", WindowCommandBindings},
     {"palette", PaletteCommandBindings},
     {"blit", BlitCommandBindings},

@@ -50,6 +50,8 @@ std::span<const CommandBinding> GeneralSystemCommandBindings();  // message box,
 std::span<const CommandBinding> HotAreaCommandBindings();        // hot areas
 std::span<const CommandBinding> ArchiveCommandBindings();        // open_archive, close_archive
 std::span<const CommandBinding> SaveCommandBindings();           // save games and registry
+std::span<const CommandBinding> FileTimeCommandBindings();       // file_time_lib
+std::span<const CommandBinding> CopyCommandBindings();           // CopyFileExp, InitCopyFileMeter
 std::span<const CommandBinding> WindowCommandBindings();         // display windows and surfaces
 std::span<const CommandBinding> PaletteCommandBindings();        // palettes
 std::span<const CommandBinding> BlitCommandBindings();           // blit family

@@ -286,13 +286,15 @@ DiskFileSystem& Files(Engine& e) {
     s.fs = s.owned_fs.get();
   }
   const FileRoots& now = s.fs->roots();
-  bool same = now.game_dir == s.game_dir && now.save_dir == s.save_dir && now.game_drive == s.game_drive;
+  bool same = now.game_dir == s.game_dir && now.save_dir == s.save_dir && now.game_drive == s.game_drive &&
+              now.cwd == s.current_dir;
   for (int i = 0; same && i < 26; ++i) same = now.drive[i] == s.drive_dir[i];
   if (!same) {
     FileRoots roots;
     roots.game_dir = s.game_dir;
     roots.save_dir = s.save_dir;
     roots.game_drive = s.game_drive;
+    roots.cwd = s.current_dir;
     for (int i = 0; i < 26; ++i) roots.drive[i] = s.drive_dir[i];
     s.fs->SetRoots(roots);
   }

@@ -10,6 +10,7 @@
 #include "formats/archive_format.h"
 #include "platform/files/cp932_names.h"
 #include "platform/files/file_system.h"
+#include "storage/file_lib_state.h"
 #include "storage/plugins.h"
 #include "storage/registry_store.h"
 
@@ -45,6 +46,13 @@ struct FileMonitorNames {
   char load_reg[kNameBuffer] = {};
   char save_game[kNameBuffer] = {};
   char load_game[kNameBuffer] = {};
+  char lib[kNameBuffer] = {};  // the pattern of _find_first
+  char copy_file1[kNameBuffer] = {};
+  char copy_file2[kNameBuffer] = {};
+  char copy_file_lzss1[kNameBuffer] = {};
+  char copy_file_lzss2[kNameBuffer] = {};
+  char copy_file_meter1[kNameBuffer] = {};
+  char copy_file_meter2[kNameBuffer] = {};
 };
 
 struct StorageState {
@@ -65,6 +73,10 @@ struct StorageState {
   std::vector<uint8_t> snapshot;  // SaveSnapshot
   bool has_snapshot = false;
   FileMonitorNames monitor;
+  FileLibState file_lib;
+  // The current directory (CP932, rooted, without a trailing backslash);
+  // empty: the root of the game drive.
+  std::string current_dir;
 
   PluginTable plugins;     // PluginTable
   std::string plugin_dir;  // the player's folder of native plug-ins (UTF-8 path), or empty

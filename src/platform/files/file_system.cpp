@@ -13,6 +13,7 @@
 #include <cstring>
 
 #include "platform/files/cp932_names.h"
+#include "platform/files/sandbox_path.h"
 #include "platform/text_codec.h"
 
 namespace {
@@ -137,6 +138,10 @@ bool DiskFileSystem::Split(std::string_view name, ResolvedName* out) const {
     name.remove_prefix(2);
   } else if (name.size() >= 2 && (name[0] == '\\' || name[0] == '/') && (name[1] == '\\' || name[1] == '/')) {
     return false;  // network names do not exist here
+  } else if ((name.empty() || (name[0] != '\\' && name[0] != '/')) && !roots_.cwd.empty()) {
+    // A relative name starts from the current directory.
+    std::string full = roots_.cwd + '\\' + std::string(name);
+    return Split(full, out);
   }
   if (drive == (roots_.game_drive & ~0x20)) {
     out->base = roots_.game_dir;
@@ -161,13 +166,15 @@ bool DiskFileSystem::Split(std::string_view name, ResolvedName* out) const {
     start = i + 1;
     if (comp == ".") continue;
     if (comp == "..") {
-      if (!out->components.empty()) out->components.pop_back();
+      // Nothing lies above a drive's root: such a name leaves the game's world.
+      if (out->components.empty()) return false;
+      out->components.pop_back();
       continue;
     }
     // Windows ignores trailing dots and spaces of a name.
     while (!comp.empty() && (comp.back() == '.' || comp.back() == ' ')) comp.pop_back();
     if (comp.empty()) continue;
-    if (comp.find('\0') != std::string::npos) return false;
+    if (comp.find('\0') != std::string::npos || comp.size() > kMaxNameComponent) return false;
     out->components.push_back(std::move(comp));
   }
   return true;
@@ -222,6 +229,8 @@ bool DiskFileSystem::Walk(const std::string& root, const std::vector<std::string
     cur += '/';
     cur += entry;
   }
+  // A symbolic link that points out of the mount is not the game's.
+  if (!comps.empty() && !StaysInside(root, cur)) return false;
   *path = cur;
   return true;
 }
@@ -292,6 +301,7 @@ bool DiskFileSystem::ResolveForCreate(std::string_view name, std::string* path) 
     bool in_base = base_ok && FindEntry(cur_b, c, &eb);
     if (FindEntry(cur_o, c, &eo)) {
       cur_o += '/' + eo;
+      if (!StaysInside(r.overlay, cur_o)) return false;
     } else if (in_base) {
       // Mirror the game's directory in the overlay.
       std::string dir = cur_o + '/' + eb;
@@ -603,4 +613,121 @@ int DiskFileSystem::RemoveStaleTemporaries(const std::string& dir) {
   int removed = RemoveStaleIn(dir, 0);
   if (removed > 0) listings_.clear();
   return removed;
+}
+
+namespace {
+
+bool InfoOf(const std::string& path, FileInfo* out) {
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0) return false;
+  if (!S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) return false;
+  FileInfo i;
+  i.directory = S_ISDIR(st.st_mode);
+  i.read_only = (st.st_mode & S_IWUSR) == 0;
+  i.size = i.directory ? 0 : static_cast<uint64_t>(st.st_size);
+  i.write_s = st.st_mtim.tv_sec;
+  i.write_ns = static_cast<int32_t>(st.st_mtim.tv_nsec);
+  i.access_s = st.st_atim.tv_sec;
+  i.access_ns = static_cast<int32_t>(st.st_atim.tv_nsec);
+  // Not every file system keeps a birth time; the last write stands in.
+  i.create_s = i.write_s;
+  i.create_ns = i.write_ns;
+  struct statx sx;
+  if (::statx(AT_FDCWD, path.c_str(), 0, STATX_BTIME, &sx) == 0 && (sx.stx_mask & STATX_BTIME)) {
+    i.create_s = sx.stx_btime.tv_sec;
+    i.create_ns = static_cast<int32_t>(sx.stx_btime.tv_nsec);
+  }
+  *out = i;
+  return true;
+}
+
+bool IsDir(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// A disk name as the game sees it: UTF-8 names become CP932, others stay.
+std::string GameName(const std::string& disk) {
+  if (IsAscii(disk)) return disk;
+  std::string cp = Utf8ToCp932(disk);
+  return Cp932ToUtf8(cp) == disk ? cp : disk;
+}
+
+}  // namespace
+
+bool DiskFileSystem::ResolveDirs(std::string_view name, std::string* overlay, std::string* base) {
+  ResolvedName r;
+  overlay->clear();
+  base->clear();
+  if (!Split(name, &r)) return false;
+  std::string p;
+  if (!r.overlay.empty() && Walk(r.overlay, r.components, &p) && IsDir(p)) *overlay = p;
+  if (Walk(r.base, r.components, &p) && IsDir(p)) *base = p;
+  return !overlay->empty() || !base->empty();
+}
+
+bool DiskFileSystem::Stat(std::string_view name, FileInfo* out) {
+  std::string path, o, b;
+  if (ResolveExisting(name, &path)) return InfoOf(path, out);
+  if (!ResolveDirs(name, &o, &b)) return false;
+  return InfoOf(o.empty() ? b : o, out);
+}
+
+bool DiskFileSystem::DirExists(std::string_view name) {
+  std::string o, b;
+  return ResolveDirs(name, &o, &b);
+}
+
+bool DiskFileSystem::List(std::string_view dir, std::vector<DirEntry>* out) {
+  out->clear();
+  std::string o, b;
+  if (!ResolveDirs(dir, &o, &b)) return false;
+  for (const std::string& d : {o, b}) {
+    if (d.empty()) continue;
+    for (const std::string& n : Listing(d)) {
+      std::string game = GameName(n);
+      bool shadowed = false;
+      for (const DirEntry& have : *out) shadowed = shadowed || Cp932EqualNoCase(have.name, game);
+      DirEntry ent;
+      ent.name = game;
+      std::string full = d + '/' + n;
+      // Links out of the game's world are not listed.
+      if (shadowed || !StaysInside(d, full) || !InfoOf(full, &ent.info)) continue;
+      out->push_back(std::move(ent));
+    }
+  }
+  std::sort(out->begin(), out->end(), [](const DirEntry& a, const DirEntry& c) { return a.name < c.name; });
+  return true;
+}
+
+bool DiskFileSystem::SetTimes(std::string_view name, int64_t access_s, int32_t access_ns, int64_t write_s,
+                              int32_t write_ns) {
+  // Opening for writing puts the file into the overlay.
+  int h = Open(name, kFileAccessReadWrite);
+  if (h < 0) return false;
+  struct timespec ts[2] = {{static_cast<time_t>(access_s), access_ns}, {static_cast<time_t>(write_s), write_ns}};
+  bool ok = ::futimens(files_[h].fd, ts) == 0;
+  Close(h);
+  return ok;
+}
+
+bool DiskFileSystem::SetReadOnly(std::string_view name, bool read_only) {
+  ResolvedName r;
+  std::string path;
+  if (!Split(name, &r) || r.overlay.empty() || !Walk(r.overlay, r.components, &path) || !IsRegularFile(path))
+    return false;
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0) return false;
+  mode_t mode = read_only ? (st.st_mode & ~static_cast<mode_t>(0222)) : (st.st_mode | S_IWUSR);
+  return ::chmod(path.c_str(), mode & 07777) == 0;
+}
+
+bool DiskFileSystem::RemoveDir(std::string_view name) {
+  ResolvedName r;
+  std::string path;
+  if (!Split(name, &r) || r.overlay.empty() || r.components.empty()) return false;
+  if (!Walk(r.overlay, r.components, &path) || !IsDir(path)) return false;
+  bool ok = ::rmdir(path.c_str()) == 0;
+  Forget(path);
+  return ok;
 }

@@ -21,6 +21,9 @@ struct FileRoots {
   std::string save_dir;   // the overlay: every write goes here
   char game_drive = 'C';  // drive letter under which game_dir appears
   std::string drive[26];  // Linux directory of each other drive letter; empty = no such drive
+  // The current directory names without a drive or a leading backslash
+  // start from: a rooted game path ("C:\DATA"), empty for the game drive's root.
+  std::string cwd;
   bool operator==(const FileRoots&) const = default;
 };
 
@@ -29,6 +32,22 @@ struct ResolvedName {
   std::string base;                     // base directory of the mount
   std::string overlay;                  // overlay directory of the mount
   std::vector<std::string> components;  // path below the mount root, CP932
+};
+
+// What the layer knows of a file or directory of the game's world.
+struct FileInfo {
+  bool directory = false;
+  bool read_only = false;
+  uint64_t size = 0;
+  // Seconds since 1970-01-01 00:00 UTC and nanoseconds.
+  int64_t write_s = 0, access_s = 0, create_s = 0;
+  int32_t write_ns = 0, access_ns = 0, create_ns = 0;
+};
+
+// One entry of a directory listing: the name as the game sees it (CP932).
+struct DirEntry {
+  std::string name;
+  FileInfo info;
 };
 
 class DiskFileSystem {
@@ -72,6 +91,18 @@ class DiskFileSystem {
   bool Exists(std::string_view name);
   bool Delete(std::string_view name);   // a file of the overlay
   bool MakeDir(std::string_view name);  // in the overlay
+  // A file or directory: the overlay's when it has one, else the game's.
+  bool Stat(std::string_view name, FileInfo* out);
+  bool DirExists(std::string_view name);
+  // The entries of a directory, the overlay's and the game's merged (the
+  // overlay's shadow those of the same name), sorted; false when neither
+  // holds the directory.
+  bool List(std::string_view dir, std::vector<DirEntry>* out);
+  // Gives a file its access and write times (a game file is copied into the
+  // overlay first); seconds since 1970 UTC.
+  bool SetTimes(std::string_view name, int64_t access_s, int32_t access_ns, int64_t write_s, int32_t write_ns);
+  bool SetReadOnly(std::string_view name, bool read_only);  // a file of the overlay
+  bool RemoveDir(std::string_view name);                    // an empty directory of the overlay
   // The Linux path a name reads from, or false.
   bool ResolveExisting(std::string_view name, std::string* path);
   // The folders in folder `name` (game names, CP932, sorted, each once); for
@@ -129,6 +160,8 @@ class DiskFileSystem {
   // The entry of dir that a component names, or false.
   bool FindEntry(const std::string& dir, const std::string& component, std::string* entry);
   bool Walk(const std::string& root, const std::vector<std::string>& comps, std::string* path);
+  // The Linux directory a name lists (overlay and base; either may be empty).
+  bool ResolveDirs(std::string_view name, std::string* overlay, std::string* base);
   const std::vector<std::string>& Listing(const std::string& dir);
   void Forget(const std::string& path);  // drops the listing of path's directory
   int Slot();
