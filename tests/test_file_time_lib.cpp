@@ -1,6 +1,6 @@
 // The file/time library, the copies and the sandbox of the file layer.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -86,9 +86,9 @@ TEST(Sandbox, DosWildcards) {
     const char* name;
     bool match;
   } cases[] = {
-      {"*.*", "README", true},    {"*.*", "A.BMP", true},      {"*.", "README", true},   {"*.", "A.BMP", false},
-      {"*.bmp", "A.BMP", true},   {"?.BMP", "AB.BMP", false},  {"??.BMP", "AB.BMP", true}, {"A*C", "ABBC", true},
-      {"A*C", "ABBD", false},     {"\x95\x5c?", "\x95\x5cX", true}, {"?", "\x95\x5c", true}, {"*", "", true},
+      {"*.*", "README", true},  {"*.*", "A.BMP", true},           {"*.", "README", true},     {"*.", "A.BMP", false},
+      {"*.bmp", "A.BMP", true}, {"?.BMP", "AB.BMP", false},       {"??.BMP", "AB.BMP", true}, {"A*C", "ABBC", true},
+      {"A*C", "ABBD", false},   {"\x95\x5c?", "\x95\x5cX", true}, {"?", "\x95\x5c", true},    {"*", "", true},
   };
   for (const Case& c : cases) EXPECT_EQ(DosWildcardMatch(c.pattern, c.name), c.match) << c.pattern << " " << c.name;
 }
@@ -101,17 +101,18 @@ TEST(FileTimeLib, FindFirstAndNextWalkATreeWithWildcards) {
   f.Put(f.save + "/DATA/D.BMP", "dddd");  // written by the game earlier
   std::filesystem::create_directories(f.game + "/data/SUB.BMP");
   // Collect every name into string variables 1.. and the count into v[10].
-  ASSERT_TRUE(f.Load("let v[10], 0\n"
-                     "_find_first v[1], \"DATA\\\\*.BMP\"\n"
-                     "while v[1]\n"
-                     "  _find_name v[10] + 1, 0\n"
-                     "  _find_size v[20 + v[10]], v[30]\n"
-                     "  _find_attributes v[40 + v[10]]\n"
-                     "  let v[10], v[10] + 1\n"
-                     "  _find_next v[1]\n"
-                     "endwhile\n"
-                     "_find_first v[2], \"NOPE\\\\*.*\"\n"
-                     "_find_first v[3], \"data\\\\?.txt\"\n"))
+  ASSERT_TRUE(
+      f.Load("let v[10], 0\n"
+             "_find_first v[1], \"DATA\\\\*.BMP\"\n"
+             "while v[1]\n"
+             "  _find_name v[10] + 1, 0\n"
+             "  _find_size v[20 + v[10]], v[30]\n"
+             "  _find_attributes v[40 + v[10]]\n"
+             "  let v[10], v[10] + 1\n"
+             "  _find_next v[1]\n"
+             "endwhile\n"
+             "_find_first v[2], \"NOPE\\\\*.*\"\n"
+             "_find_first v[3], \"data\\\\?.txt\"\n"))
       << f.r.error;
   f.r.Steps(1);
   ASSERT_EQ(f.r.Var(10), 4);
@@ -132,8 +133,9 @@ TEST(FileTimeLib, StringsStayInsideTheTableCutOnACharacter) {
   LibRun f;
   f.Put(f.game + "/T.TXT", "\x82\xa0\x82\xa2\x82\xa4\r\nB");
   // String variable 0 placed so that the text reaches the table's end.
-  ASSERT_TRUE(f.Load("_text_load \"T.TXT\"\n_text_line_count v[1]\n_text_get_line 15, 0, 0\n"
-                     "_text_get_line 14, 0, 1\n_text_get_line 13, 0, 2\n"))
+  ASSERT_TRUE(
+      f.Load("_text_load \"T.TXT\"\n_text_line_count v[1]\n_text_get_line 15, 0, 0\n"
+             "_text_get_line 14, 0, 1\n_text_get_line 13, 0, 2\n"))
       << f.r.error;
   int64_t bytes = static_cast<int64_t>(f.e.script.vars.table.size()) * 4;
   f.e.script.vars.array_base[15] = static_cast<int32_t>((bytes - 4) / 4);  // 4 bytes of room
@@ -149,13 +151,10 @@ TEST(FileTimeLib, TextLinesSplitAsTheFileFormatSays) {
     std::string text;
     std::vector<std::string> lines;
   } cases[] = {
-      {"A\r\nB", {"A", "B"}},
-      {"A\r\nB\r\n", {"A", "B", ""}},
-      {"A\nB", {"A\nB"}},
-      {"A\n\rB", {"A", "B"}},
+      {"A\r\nB", {"A", "B"}},  {"A\r\nB\r\n", {"A", "B", ""}},
+      {"A\nB", {"A\nB"}},      {"A\n\rB", {"A", "B"}},
       {"A\r", {"A", ""}},  // a break at the very end, then the empty line
-      {"AB\x1a\r\nC", {"AB"}},
-      {"", {""}},
+      {"AB\x1a\r\nC", {"AB"}}, {"", {""}},
   };
   for (const Case& c : cases) {
     std::vector<uint32_t> start, length;
@@ -201,14 +200,15 @@ TEST(FileTimeLib, FileTimesFromDiskAndArchive) {
   ASSERT_EQ(OpenArchive(f.e, "G.DAT", "G.LST", "G.TAG", true), 1);
   struct timespec ts[2] = {{978350400, 0}, {978350400, 0}};  // 2001-01-01 12:00:00 UTC
   ASSERT_EQ(utimensat(AT_FDCWD, (f.game + "/BOTH.TXT").c_str(), ts, 0), 0);
-  ASSERT_TRUE(f.Load("_get_file_time v[10], v[11], v[12], v[13], v[14], v[15], v[16], v[17], \"BOTH.TXT\"\n"
-                     "_get_file_time_zub v[20], v[21], v[22], v[23], v[24], v[25], v[26], v[27], \"BOTH.TXT\"\n"
-                     "_set_file_time 2003, 4, 0, 5, 6, 7, 8, 0, \"M.TXT\"\n"
-                     "_copy_file_zub_to_file \"M.TXT\", \"OUT\\\\M.TXT\"\n"
-                     "_copy_file_zub_to_file_lzss \"P.TXT\", \"P.TXT\"\n"
-                     "_copy_file_zub_to_file \"P.TXT\", \"RAW.TXT\"\n"
-                     "_exist_file_zub v[1], \"m.txt\"\n_exist_file_file v[2], \"m.txt\"\n"
-                     "_get_file_time_file v[30], v[31], v[32], v[33], v[34], v[35], v[36], v[37], \"OUT\\\\M.TXT\"\n"))
+  ASSERT_TRUE(
+      f.Load("_get_file_time v[10], v[11], v[12], v[13], v[14], v[15], v[16], v[17], \"BOTH.TXT\"\n"
+             "_get_file_time_zub v[20], v[21], v[22], v[23], v[24], v[25], v[26], v[27], \"BOTH.TXT\"\n"
+             "_set_file_time 2003, 4, 0, 5, 6, 7, 8, 0, \"M.TXT\"\n"
+             "_copy_file_zub_to_file \"M.TXT\", \"OUT\\\\M.TXT\"\n"
+             "_copy_file_zub_to_file_lzss \"P.TXT\", \"P.TXT\"\n"
+             "_copy_file_zub_to_file \"P.TXT\", \"RAW.TXT\"\n"
+             "_exist_file_zub v[1], \"m.txt\"\n_exist_file_file v[2], \"m.txt\"\n"
+             "_get_file_time_file v[30], v[31], v[32], v[33], v[34], v[35], v[36], v[37], \"OUT\\\\M.TXT\"\n"))
       << f.r.error;
   f.r.Steps(1);
   ASSERT_FALSE(f.r.Stopped() && f.r.BoxCount() > 0) << f.Box(0);
@@ -327,7 +327,8 @@ TEST(CopyMeter, MissingSourceWithAResultVariableFailsQuietly) {
 }
 
 TEST(FatTime, RoundTripsAndNamesTheWeekday) {
-  CivilTime t = CivilFromFat(static_cast<uint16_t>(20 << 9 | 1 << 5 | 1), static_cast<uint16_t>(12 << 11 | 30 << 5 | 5));
+  CivilTime t =
+      CivilFromFat(static_cast<uint16_t>(20 << 9 | 1 << 5 | 1), static_cast<uint16_t>(12 << 11 | 30 << 5 | 5));
   EXPECT_EQ(t.year, 2000);
   EXPECT_EQ(t.day_of_week, 6);  // a Saturday
   EXPECT_EQ(t.second, 10);

@@ -80,7 +80,8 @@ Flow GetTime(Engine& e, const char* sub) {
   char* buf = e.storage.monitor.load_reg;
   ExpandName(e, buf, name);
   CivilTime c;
-  Flow f = Retrying(e, sub, [&] { return (kDisk && DiskWriteTime(e, buf, &c)) || (kArchive && MemberWriteTime(e, buf, &c)); });
+  Flow f = Retrying(e, sub,
+                    [&] { return (kDisk && DiskWriteTime(e, buf, &c)) || (kArchive && MemberWriteTime(e, buf, &c)); });
   if (f != Flow::kNext) return f;
   StoreTime(e, t, c);
   return Next(e);
@@ -99,7 +100,7 @@ Flow CmdReadFile(Engine& e) {
   size_t room = (table.size() - static_cast<size_t>(first)) * 4;
   void* dst = table.data() + first;
   return ReadFileInto(e, buf, dst, room, static_cast<uint32_t>(skip), static_cast<uint32_t>(maximum)) ? Next(e)
-                                                                                                     : Stop(e);
+                                                                                                      : Stop(e);
 }
 
 Flow CmdGetFileTime(Engine& e) { return GetTime<true, true>(e, "_get_file_time"); }

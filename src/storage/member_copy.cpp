@@ -87,7 +87,8 @@ int CopyMemberToFile(Engine& e, const char* member, const char* dest, bool decod
   if (!FinishWrite(e, false)) return 0;
   const ArchiveIndex& a = e.storage.archive.index;
   if (!a.tags.empty()) {
-    uint16_t attributes = static_cast<size_t>(index) < a.tags.size() ? a.tags[static_cast<size_t>(index)].attributes : 0;
+    uint16_t attributes =
+        static_cast<size_t>(index) < a.tags.size() ? a.tags[static_cast<size_t>(index)].attributes : 0;
     char created[kNameBuffer];
     if (CreatedName(e, dest, created)) {
       SetLocalWriteTime(e, created, MemberTime(e, index));
