@@ -24,7 +24,7 @@ bool StoreStrVar(Engine& e, int64_t sv, int64_t offset, std::string_view bytes, 
   if (cap > 0 && cap < room) room = cap;
   size_t n = Cp932Prefix(bytes, static_cast<size_t>(room - 1));
   uint8_t* dst = VarBytes(v) + at;
-  std::memcpy(dst, bytes.data(), n);
+  if (n) std::memcpy(dst, bytes.data(), n);
   dst[n] = 0;
   return true;
 }
