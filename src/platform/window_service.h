@@ -41,4 +41,10 @@ class WindowService {
   // directory, known once start-up has read the caption. Hosts without such
   // a key ignore it.
   virtual void SetScreenshotDir(const std::string& dir) { (void)dir; }
+
+  // The pointer's visibility over the game's picture (elsewhere it stays
+  // the desktop's), and bringing the main window to the front. Hosts that
+  // cannot do either ignore them.
+  virtual void ShowCursor(bool shown) { (void)shown; }
+  virtual void ActivateMainWindow() {}
 };

@@ -15,17 +15,13 @@
 #include "script/events.h"
 #include "script/input.h"
 #include "storage/file_access.h"
+#include "system/wheel_map.h"
 
 namespace {
 
 constexpr int32_t kAboutCommand = 0xFFFF;
 constexpr int32_t kCloseCommand = 0xFFFE;
 constexpr int32_t kMaximizeCommand = 0xFFFD;
-
-// Messages a wheel list may post, with their documented numbers.
-constexpr int32_t kWmKeyDown = 0x100;
-constexpr int32_t kWmKeyUp = 0x101;
-constexpr int32_t kWmCommand = 0x111;
 
 void PostCommand(Engine& e, int32_t code) {
   HostEvent ev;
@@ -180,10 +176,21 @@ void PostWheelEntry(Engine& e, const WheelEntry& w) {
       ev.kind = HostEventKind::kKeyUp;
       ev.code = w.wparam;
       break;
-    case kWmCommand:
-      ev.kind = HostEventKind::kCommand;
-      ev.code = w.wparam & 0xFFFF;
+    case kWmLButtonDown:
+    case kWmLButtonUp:
+    case kWmRButtonDown:
+    case kWmRButtonUp:
+    case kWmMButtonDown:
+    case kWmMButtonUp: {
+      // lParam holds the client point, x in the low word.
+      const int32_t m = w.message;
+      ev.kind = (m == kWmLButtonDown || m == kWmRButtonDown || m == kWmMButtonDown) ? HostEventKind::kMouseDown
+                                                                                    : HostEventKind::kMouseUp;
+      ev.code = m <= kWmLButtonUp ? kMouseLeft : m <= kWmRButtonUp ? kMouseRight : kMouseMiddle;
+      ev.x = static_cast<int16_t>(w.lparam & 0xFFFF);
+      ev.y = static_cast<int16_t>((w.lparam >> 16) & 0xFFFF);
       break;
+    }
     default:
       LogWrite(e.log, LogLevel::kDebug, "wheel: message 0x%x is not posted", static_cast<unsigned>(w.message));
       return;

@@ -195,6 +195,7 @@ const char* PlayerUsage() {
          "                      (default: from the game's real directory and executable)\n"
          "  --print-save-dir    print the game's save directory and end\n"
          "  --plugin-dir DIR    a folder of native picture plug-ins (NAME.spi.so, docs/plugins.md)\n"
+         "  --uninstall-data    when the game uninstalls itself, remove its writable directory too\n"
          "  --scale MODE        integer, fit (default) or stretch: how the picture fills a\n"
          "                      window of another size; Alt+Enter toggles full screen\n"
          "  --date YYYY-MM-DDTHH:MM:SS\n"
@@ -217,6 +218,7 @@ const char* PlayerUsage() {
 
 bool ParsePlayerArgs(int argc, const char* const* argv, PlayerOptions* out, std::string* error) {
   *out = PlayerOptions{};
+  for (int i = 0; i < argc; ++i) out->argv.push_back(argv[i]);
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     auto value = [&](std::string* dst) {
@@ -236,6 +238,8 @@ bool ParsePlayerArgs(int argc, const char* const* argv, PlayerOptions* out, std:
       out->headless = true;
     } else if (a == "--trace") {
       out->trace = true;
+    } else if (a == "--uninstall-data") {
+      out->uninstall_data = true;
     } else if (a == "--ticks") {
       if (!value(&v)) return false;
       if (!ParseNumber(v, &out->ticks) || out->ticks < 0) {
@@ -463,6 +467,15 @@ int RunPlayer(const PlayerOptions& opt, HostFactory window_host) {
   if (opt.notes)
     std::fprintf(stderr, "qelbo: game id %s, saves in %s\n", e.runtime.game.id.c_str(), e.storage.save_dir.c_str());
   e.storage.plugin_dir = opt.plugin_dir;
+  // The game's own executable starts this player again, with these options.
+  e.system.shell.engine_argv = opt.argv;
+  if (!e.system.shell.engine_argv.empty()) {
+    char self[4096];
+    ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
+    if (n > 0) e.system.shell.engine_argv[0].assign(self, static_cast<size_t>(n));
+    e.system.shell.engine_program = e.system.shell.engine_argv[0];
+  }
+  e.system.uninstall_removes_writable = opt.uninstall_data;
   e.text.font_config = opt.fonts;
   e.media.soundfont = opt.soundfont;
   std::vector<int16_t> audio_capture;

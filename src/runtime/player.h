@@ -59,6 +59,10 @@ struct PlayerOptions {
   // Set by the binary's signal handler to the signal's number; the run then
   // ends in order. Null: no signals are watched.
   const volatile std::sig_atomic_t* signal = nullptr;
+  // --uninstall-data: an uninstall the game asks for also removes its
+  // writable directory (saves included).
+  bool uninstall_data = false;
+  std::vector<std::string> argv;  // the command line, for the game starting itself again
   // For tests: called when the run ends, before the engine shuts down.
   std::function<void(Engine&, Host&)> at_end;
 };

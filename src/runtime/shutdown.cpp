@@ -9,6 +9,7 @@
 #include "script/variables.h"
 #include "storage/archive.h"
 #include "storage/plugins.h"
+#include "system/system_reset.h"
 
 namespace {
 
@@ -24,6 +25,7 @@ void Icons(Engine& e) { ReleaseIcons(e); }
 void Plugins(Engine& e) { FreePlugins(e); }
 void Wheel(Engine& e) { e.runtime.wheel_map_enabled = 0; }
 void Variables(Engine& e) { FreeVarTable(e.script.vars); }
+void System(Engine& e) { ShutdownSystem(e); }
 
 void Sounds(Engine& e) { MediaShutdown(e); }
 
@@ -40,6 +42,7 @@ void (*const kShutdownSteps[])(Engine&) = {
     Plugins,          // the picture plug-ins
     Wheel,            // the wheel mapping off
     Variables,        // the VarTable
+    System,           // programs reaped; a requested uninstall carried out
 };
 
 }  // namespace

@@ -34,6 +34,7 @@
 #include "storage/load_file.h"
 #include "storage/registry.h"
 #include "storage/save_game.h"
+#include "system/system_reset.h"
 #include "text/select.h"
 #include "text/text_area.h"
 #include "text/text_window.h"
@@ -88,6 +89,7 @@ const ResetStep kEngineReset[] = {
     {"animation", ResetAnime},               // slots stopped and rewound, phase 11, 31 slots
     {"frame", ResetFrame},                   // wheel mapping, AutoAdvance, ClickOnPress, ActivationHandling
     {"file library", ResetFileLib},          // the file search, a metered copy
+    {"system", ResetSystem},                 // the cursor shown
 };
 
 // --- InitPre ---------------------------------------------------------------
@@ -195,6 +197,11 @@ bool DataDirectories(Engine& e) {
   return true;
 }
 
+bool InitSystemStep(Engine& e) {
+  InitSystem(e);
+  return true;
+}
+
 // Settings 7, 8 and 18: "EXE" for an archive appended to the executable,
 // otherwise the list form when 7 and 8 are given.
 bool Archive(Engine& e) {
@@ -261,6 +268,7 @@ const Step kInitNext[] = {
     {"variables", VarTable},                 // VarTable and its defaults
     {"names", ClearNames},                   // event and nested-text names, GosubTextStack
     {"data directories", DataDirectories},   // ExeDir; install and CD-ROM directories (settings 9, 15)
+    {"system", InitSystemStep},              // the desktop's directories, the OS identity
     {"archive", Archive},                    // settings 7, 8, 18
     {"first script", FirstScript},           // INIT.SO4 into level 0, ScriptReset
     {"palette", Palette},                    // the initial and the game palette

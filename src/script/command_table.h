@@ -52,6 +52,12 @@ std::span<const CommandBinding> ArchiveCommandBindings();        // open_archive
 std::span<const CommandBinding> SaveCommandBindings();           // save games and registry
 std::span<const CommandBinding> FileTimeCommandBindings();       // file_time_lib
 std::span<const CommandBinding> CopyCommandBindings();           // CopyFileExp, InitCopyFileMeter
+std::span<const CommandBinding> ProcessCommandBindings();        // run_program, set_drag_tolerance
+std::span<const CommandBinding> DirCommandBindings();            // directories and files of the game's world
+std::span<const CommandBinding> ShellCommandBindings();          // Program Manager, shortcuts, win.ini
+std::span<const CommandBinding> DriveCommandBindings();          // drives and free space
+std::span<const CommandBinding> SystemStatusCommandBindings();   // system_status_lib, uninstall_self
+std::span<const CommandBinding> SystemLibCommandBindings();      // system_lib, mouse_lib
 std::span<const CommandBinding> WindowCommandBindings();         // display windows and surfaces
 std::span<const CommandBinding> PaletteCommandBindings();        // palettes
 std::span<const CommandBinding> BlitCommandBindings();           // blit family

@@ -731,3 +731,9 @@ bool DiskFileSystem::RemoveDir(std::string_view name) {
   Forget(path);
   return ok;
 }
+
+bool DiskFileSystem::RemoveHostFile(const std::string& path) {
+  bool ok = ::unlink(path.c_str()) == 0;
+  Forget(path);
+  return ok;
+}

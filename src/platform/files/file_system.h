@@ -119,6 +119,7 @@ class DiskFileSystem {
   // process (this one included) stay. The number removed.
   int RemoveStaleTemporaries(const std::string& dir);
   bool RenameHostFile(const std::string& from, const std::string& to);
+  bool RemoveHostFile(const std::string& path);
   bool HostFileExists(const std::string& path) const;
 
   // Listings are cached; the layer's own changes drop the affected entries.

@@ -68,6 +68,9 @@ class HeadlessHost : public Host, public EventService, public WindowService, pub
   int frame_w = 0, frame_h = 0;
   uint64_t clock_ns = 0;
   int pointer_moves = 0;  // SetPointerPos calls the host carried out
+  bool cursor_visible = true;
+  int cursor_calls = 0;  // ShowCursor calls that changed the visibility
+  int activations = 0;   // ActivateMainWindow calls
 
   // The calendar: kHeadlessDate at virtual time 0 unless started at another.
   DatedWallClock wall;
@@ -96,6 +99,11 @@ class HeadlessHost : public Host, public EventService, public WindowService, pub
   void GetClientSize(int* w, int* h) override;
   void Present(const SurfaceView& view) override;
   FrameMetrics GetFrameMetrics() override;
+  void ShowCursor(bool shown) override {
+    if (shown != cursor_visible) ++cursor_calls;
+    cursor_visible = shown;
+  }
+  void ActivateMainWindow() override { ++activations; }
   // BoxService.
   int MessageBox(const std::string& text, const std::string& caption, int type) override;
   int Dialog(DialogSpec& spec) override;

@@ -52,6 +52,8 @@ class SdlHost : public Host, public EventService, public WindowService, public B
   void Present(const SurfaceView& view) override;
   void SetScreenshotDir(const std::string& dir) override { present_.screenshot_dir = dir; }
   FrameMetrics GetFrameMetrics() override;
+  void ShowCursor(bool shown) override;
+  void ActivateMainWindow() override;
   // BoxService.
   int MessageBox(const std::string& text, const std::string& caption, int type) override;
   int Dialog(DialogSpec& spec) override;

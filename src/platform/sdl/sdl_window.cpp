@@ -236,3 +236,9 @@ FrameMetrics SdlHost::GetFrameMetrics() {
   }
   return m;
 }
+
+void SdlHost::ShowCursor(bool shown) { SDL_ShowCursor(shown ? SDL_ENABLE : SDL_DISABLE); }
+
+void SdlHost::ActivateMainWindow() {
+  if (window_) SDL_RaiseWindow(window_);
+}
