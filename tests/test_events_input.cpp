@@ -283,7 +283,7 @@ TEST(EventsInput, WheelListsAndTheMaximiseBoxPostCommands) {
   Engine& e = r.e;
   RuntimeState& rt = e.runtime;
   rt.wheel_forward[0] = WheelEntry{0x100, kVkUp, 0};     // a key down
-  rt.wheel_forward[3] = WheelEntry{0x111, 0x10042, 0};   // a command (low word)
+  rt.wheel_forward[3] = WheelEntry{0x111, 0x10042, 0};   // a command is no input: never posted
   rt.wheel_backward[1] = WheelEntry{0x101, kVkDown, 0};  // a key up
   MainWndProc(e, Ev(HostEventKind::kMouseWheel, 120));
   HostEvent got;
@@ -295,10 +295,8 @@ TEST(EventsInput, WheelListsAndTheMaximiseBoxPostCommands) {
   std::vector<std::pair<HostEventKind, int32_t>> posted;
   while (r.host.TakeEvent(HostEventKind::kKeyDown, HostEventKind::kCommand, true, &got))
     posted.push_back({got.kind, got.code});
-  std::vector<std::pair<HostEventKind, int32_t>> want = {{HostEventKind::kKeyDown, kVkUp},
-                                                         {HostEventKind::kCommand, 0x42},
-                                                         {HostEventKind::kKeyUp, kVkDown},
-                                                         {HostEventKind::kCommand, 0xFFFD}};
+  std::vector<std::pair<HostEventKind, int32_t>> want = {
+      {HostEventKind::kKeyDown, kVkUp}, {HostEventKind::kKeyUp, kVkDown}, {HostEventKind::kCommand, 0xFFFD}};
   EXPECT_EQ(posted, want);
 }
 

@@ -127,6 +127,11 @@ TEST(SystemShell, TheGamesOwnExecutableStartsTheEngineAgain) {
   LaunchPlan p = PlanLaunch(f.e, "c:\\game.exe -w", "");
   EXPECT_EQ(p.kind, LaunchKind::kEngine);
   EXPECT_EQ(p.argv, f.e.system.shell.engine_argv);
+  // An installer's copy of it is the game too; another file of that name is not.
+  f.Put(f.save + "/GAMES/GAME.EXE", "MZ");
+  f.Put(f.save + "/OTHER/GAME.EXE", "MZ!");
+  EXPECT_EQ(PlanLaunch(f.e, "C:\\GAMES\\GAME.EXE", "").kind, LaunchKind::kEngine);
+  EXPECT_EQ(PlanLaunch(f.e, "C:\\OTHER\\GAME.EXE", "").kind, LaunchKind::kRefused);
   for (const char* refused : {"SETUP.EXE", "C:\\NONE.TXT", "..\\..\\etc\\passwd.txt", "cmd /c del *.*", "INSTALL.BAT"})
     EXPECT_EQ(PlanLaunch(f.e, refused, "").kind, LaunchKind::kRefused) << refused;
   EXPECT_EQ(SplitCommandLine("\"C:\\Program Files\\a.exe\" x  \"y z\""),
