@@ -130,6 +130,7 @@ TEST(SystemShell, TheGamesOwnExecutableStartsTheEngineAgain) {
   // An installer's copy of it is the game too; another file of that name is not.
   f.Put(f.save + "/GAMES/GAME.EXE", "MZ");
   f.Put(f.save + "/OTHER/GAME.EXE", "MZ!");
+  f.files.InvalidateCache();  // written behind the layer's back
   EXPECT_EQ(PlanLaunch(f.e, "C:\\GAMES\\GAME.EXE", "").kind, LaunchKind::kEngine);
   EXPECT_EQ(PlanLaunch(f.e, "C:\\OTHER\\GAME.EXE", "").kind, LaunchKind::kRefused);
   for (const char* refused : {"SETUP.EXE", "C:\\NONE.TXT", "..\\..\\etc\\passwd.txt", "cmd /c del *.*", "INSTALL.BAT"})
