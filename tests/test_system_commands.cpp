@@ -150,9 +150,11 @@ TEST(SystemDirs, VirtualDirectoriesAndTheCurrentDirectory) {
              "find_file v[10], \"*.TXT\"\nfind_file v[11], \"NONE\\\\*.*\"\n"
              "copy_file \"A.TXT\", \"B.TXT\"\ncopy_file \"MISSING.TXT\", \"C.TXT\", v[12]\n"
              "set_current_dir \"\\\\\"\nmake_dir \"NEW\"\nmake_dir \"NEW\\\\SUB\"\nremove_dir \"NEW\\\\SUB\"\n"
-             "delete_file \"RO.TXT\"\nget_windows_dir 6, 0, 4\n"))
+             "delete_file \"RO.TXT\"\nget_windows_dir 6, 0, 4\nget_special_folder 7, 0, 3\n"))
       << f.r.error;
+  f.r.SetStr(7, "old");
   f.r.Steps(1);
+  EXPECT_EQ(f.r.Str(7), "");  // the control panel has no path: an empty string
   ASSERT_EQ(f.r.BoxCount(), 0u) << f.Box(0);
   EXPECT_EQ(f.r.Str(1), "C:\\WINDOWS");
   EXPECT_EQ(f.r.Str(2), "C:\\WINDOWS\\SYSTEM");
