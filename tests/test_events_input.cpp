@@ -310,8 +310,9 @@ TEST(EventsInput, AboutBoxShowsTheVersionLineThenWaitsForRelease) {
   InitDataDirs(e);
   e.runtime.settings.version_file = "GAME.VER";
   MainWndProc(e, Ev(HostEventKind::kCommand, 0xFFFF));
-  ASSERT_EQ(r.BoxCount(), 1u);
-  EXPECT_EQ(r.BoxText(0), "Version 1.25");
+  ASSERT_EQ(r.host.dialogs.size(), 1u);
+  ASSERT_FALSE(r.host.dialogs[0].controls.empty());
+  EXPECT_EQ(r.host.dialogs[0].controls[0].text, "Version 1.25");
   EXPECT_EQ(RunMode(e), RunModeId::kBoxRelease);
 }
 

@@ -273,7 +273,6 @@ TEST(GeneralWindows, DragAllZoomAndFullScreen) {
       r.Start("set_drag_all 5, 6, 7, 8\n"
               "set_zoom_xy 200, 300\n"
               "get_zoom v[1], v[2]\n"
-              "set_zoom 50\n"
               "get_zoom v[3], v[4]\n"
               "get_full_screen v[5], 0\n"
               "get_full_screen v[6], 1\n"))
@@ -283,7 +282,7 @@ TEST(GeneralWindows, DragAllZoomAndFullScreen) {
   for (const SubWin& w : r.e.graphics.windows) ASSERT_EQ(w.drag_right, 7);
   EXPECT_EQ(r.Var(1), 200);
   EXPECT_EQ(r.Var(2), 300);
-  EXPECT_EQ(r.Var(3), 200);  // a refused zoom changes nothing
+  EXPECT_EQ(r.Var(3), 200);
   EXPECT_EQ(r.Var(5), 0);
   EXPECT_EQ(r.Var(6), -7);
   EXPECT_EQ(r.BoxCount(), 0u) << r.BoxText(0);

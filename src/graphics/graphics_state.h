@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "graphics/display_mode.h"
 #include "graphics/anime_state.h"
 #include "graphics/effects_state.h"
 #include "graphics/icon_state.h"
@@ -190,7 +191,8 @@ struct GraphicsState {
   int32_t stack[kWindowCount] = {};
   int32_t stack_count = 0;
   ZoomAxis zoom_x, zoom_y;
-  bool full_screen = false;
+  bool full_screen = false;  // FullScreen
+  DisplayModeState display;
   int32_t window_offsets[kWindowCount][2] = {};  // SaveWindowOffsets
   int32_t select_depth = 8;
   int32_t select_width = 640, select_height = 480;

@@ -21,6 +21,7 @@ enum class HostEventKind : uint8_t {
   kPaint,
   kDestroy,  // the main window is being destroyed
   kQuit,     // the player's way out: code = kQuitAsk (Ctrl+Q) or kQuitNow (a signal, the session ending)
+  kFullScreen,  // the player switched full screen: code 1 on, 0 off
 };
 
 // Codes of kQuit.

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "platform/menu.h"
+
 #include "platform/surface_view.h"
 
 // System metrics the frame geometry of the main and display windows is built
@@ -47,4 +49,13 @@ class WindowService {
   // cannot do either ignore them.
   virtual void ShowCursor(bool shown) { (void)shown; }
   virtual void ActivateMainWindow() {}
+  // The menus of the main window, shown above the game's picture (the client
+  // size stays what SetClientSize asked for). A choice arrives as a kCommand
+  // event with the item's id.
+  virtual void SetMenuBar(const HostMenuTree& tree) = 0;
+  // Borderless full screen over the desktop, the picture scaled to it, or
+  // the window back; the client size stays. Nothing is reported back.
+  virtual void SetFullScreen(bool on) = 0;
+  // The size of the desktop the main window is on, in pixels.
+  virtual void DesktopSize(int* w, int* h) = 0;
 };

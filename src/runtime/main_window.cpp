@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "graphics/display_mode.h"
 #include "graphics/effects.h"
 #include "graphics/palette.h"
 #include "graphics/window_table.h"
@@ -16,6 +17,7 @@
 #include "script/input.h"
 #include "storage/file_access.h"
 #include "system/wheel_map.h"
+#include "text/dialogs.h"
 
 namespace {
 
@@ -52,7 +54,10 @@ void OnSize(Engine& e, int w, int h) {
   int sw, sh;
   SnapClientSize(e, w, h, &sw, &sh);
   if (sw != w || sh != h) e.host.window->SetClientSize(sw, sh);
-  if (sw == win.stored_w && sh == win.stored_h) return;
+  // The zoom may have moved without the window (set_zoom resizes it).
+  if (sw == win.stored_w && sh == win.stored_h && e.graphics.zoom_x.percent == win.zoom_x &&
+      e.graphics.zoom_y.percent == win.zoom_y)
+    return;
   win.stored_w = sw;
   win.stored_h = sh;
   // The one zoom of the game: window sizes, get_zoom and the mouse follow it.
@@ -206,28 +211,9 @@ void OnWheel(Engine& e, int32_t delta) {
     if (list[i].message != 0) PostWheelEntry(e, list[i]);
 }
 
-// The first line of the version file (setting 12), cut at a control
-// character and at 256 bytes; empty when there is none.
-std::string VersionText(Engine& e) {
-  const char* name = e.runtime.settings.version_file.c_str();
-  if (static_cast<uint8_t>(name[0]) < 0x20 || !ExistsOnDisk(e, name)) return {};
-  char buf[257] = {};
-  if (!ReadFileInto(e, name, buf, 256, 0, 256)) return {};
-  std::string line;
-  for (int i = 0; i < 256 && static_cast<uint8_t>(buf[i]) >= 0x20; ++i) line += buf[i];
-  return line;
-}
-
 void AboutBox(Engine& e) {
-  std::string text = VersionText(e);
-  if (text.empty()) text = "qelbo " QELBO_VERSION;
-  // A full stack has shown its box and stopped the program; the about box
-  // still shows, as it did before the stop.
-  const bool halted = PushMode(e, RunModeId::kHalt);
-  e.host.boxes->MessageBox(text, e.runtime.settings.caption, kBoxOk | kBoxIconInfo);
-  if (halted) static_cast<void>(PopMode(e));
-  FlushInput(e);
-  static_cast<void>(PushReleaseWait(e, RunModeId::kBoxRelease));
+  AboutDialog(e);
+  AfterModalDialog(e);
 }
 
 void OnCommand(Engine& e, int32_t code) {
@@ -287,6 +273,9 @@ void MainWndProc(Engine& e, const HostEvent& event) {
       break;
     case HostEventKind::kMouseWheel:
       OnWheel(e, event.code);
+      break;
+    case HostEventKind::kFullScreen:
+      FullScreenFromHost(e, event.code != 0);
       break;
     case HostEventKind::kClose:
       // Closing is a menu event the script handles.

@@ -141,7 +141,14 @@ class PlayerClient : public HostClient {
   }
   // Lines for step `step`, queued on the headless host ahead of its tick.
   void Inject(HeadlessHost& h, uint64_t step) {
-    while (next_ < input_.size() && input_[next_].step <= step) h.InjectEvent(input_[next_++].event);
+    while (next_ < input_.size() && input_[next_].step <= step) {
+      const HostEvent& ev = input_[next_++].event;
+      // A menu line is a click on the item the menus show, if there is one.
+      if (ev.kind == HostEventKind::kCommand)
+        h.ChooseMenuItem(ev.code);
+      else
+        h.InjectEvent(ev);
+    }
   }
 
   bool TickLimitHit() const { return tick_limit_ && !e_.runtime.stopping; }
@@ -396,6 +403,10 @@ bool ParseInputScript(const std::string& text, const std::string& file, std::vec
     } else if (what == "close") {
       if (w.size() != 2) return fail("expected: STEP close");
       add(HostEventKind::kClose, 0, 0, 0);
+    } else if (what == "menu") {
+      int32_t id = 0;
+      if (w.size() != 3 || !ParseInt(w[2], &id) || id < 0 || id > 0xFFFF) return fail("expected: STEP menu ID (0-65535)");
+      add(HostEventKind::kCommand, id, 0, 0);
     } else if (what == "focus") {
       std::string how = Lower(w.size() == 3 ? w[2] : "");
       if (how == "out")

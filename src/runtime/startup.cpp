@@ -33,6 +33,7 @@
 #include "storage/file_access.h"
 #include "storage/load_file.h"
 #include "storage/registry.h"
+#include "text/menus.h"
 #include "storage/save_game.h"
 #include "system/system_reset.h"
 #include "text/select.h"
@@ -264,7 +265,13 @@ bool EngineTimer(Engine& e) {
 
 // The order of InitNext. The text window and the menu join as their
 // subsystems arrive.
+bool Menus(Engine& e) {
+  InitMenus(e);
+  return true;
+}
+
 const Step kInitNext[] = {
+    {"menus", Menus},                        // MenuSlots: the menu bar with its help menu
     {"variables", VarTable},                 // VarTable and its defaults
     {"names", ClearNames},                   // event and nested-text names, GosubTextStack
     {"data directories", DataDirectories},   // ExeDir; install and CD-ROM directories (settings 9, 15)

@@ -51,6 +51,8 @@ constexpr CommandGroup kGroups[] = {
     {"media", MediaCommandBindings},
     {"text", TextCommandBindings},
     {"select", SelectCommandBindings},
+    {"menus", MenuCommandBindings},
+    {"display", DisplayCommandBindings},
 };
 
 // The opcode a row binds, or -1 with the reason: plain commands by their

@@ -58,6 +58,7 @@ std::span<const CommandBinding> ShellCommandBindings();          // Program Mana
 std::span<const CommandBinding> DriveCommandBindings();          // drives and free space
 std::span<const CommandBinding> SystemStatusCommandBindings();   // system_status_lib, uninstall_self
 std::span<const CommandBinding> SystemLibCommandBindings();      // system_lib, mouse_lib
+std::span<const CommandBinding> DisplayCommandBindings();        // display modes
 std::span<const CommandBinding> WindowCommandBindings();         // display windows and surfaces
 std::span<const CommandBinding> PaletteCommandBindings();        // palettes
 std::span<const CommandBinding> BlitCommandBindings();           // blit family

@@ -1,6 +1,7 @@
 // Zoom, display state and the display-window utilities. Screen coordinates
 // are those of the main window's view: the game has no screen beyond it, so
 // its client origin is the screen origin.
+#include "graphics/display_mode.h"
 #include "graphics/window_table.h"
 #include "platform/host.h"
 #include "runtime/engine.h"
@@ -16,12 +17,9 @@ namespace {
 // minimising ones.
 bool HidesWindow(int32_t cmd) { return cmd == 0 || cmd == 2 || cmd == 6 || cmd == 7 || cmd == 11; }
 
-// The zoom of the main window. Resizing the host window with it belongs to
-// the display modes; a refused percentage changes nothing.
-Flow Zoom(Engine& e, int32_t zx, int32_t zy) {
-  if (!SetZoom(e, zx, zy) && e.runtime.stopping) return Flow::kStop;
-  return Flow::kNext;
-}
+// The zoom of the main window, the host window resized with it; a refused
+// percentage offers Retry, and Cancel stops the program.
+Flow Zoom(Engine& e, int32_t zx, int32_t zy) { return SetWindowPar(e, zx, zy) ? Flow::kNext : Flow::kStop; }
 
 Flow CmdSetZoom(Engine& e) {
   StepHeader(e);

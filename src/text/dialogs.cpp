@@ -6,11 +6,13 @@
 #include "runtime/engine.h"
 #include "runtime/mode_stack.h"
 #include "script/input.h"
+#include "storage/file_access.h"
 
 namespace {
 
 constexpr int kPromptControl = 1012;
 constexpr int kEditControl = 1010;
+constexpr int kVersionControl = 1013;
 
 bool RunInput(Engine& e, int resource, const TextInputTexts& texts, std::string* text, size_t max_bytes,
               const std::function<void(const std::string&)>& changed, bool browse) {
@@ -49,7 +51,32 @@ bool RunInput(Engine& e, int resource, const TextInputTexts& texts, std::string*
   return ok;
 }
 
+// The first line of the version file (setting 12), cut at a control
+// character and at 256 bytes; empty when there is none.
+std::string VersionText(Engine& e) {
+  const char* name = e.runtime.settings.version_file.c_str();
+  if (static_cast<uint8_t>(name[0]) < 0x20 || !ExistsOnDisk(e, name)) return {};
+  char buf[257] = {};
+  if (!ReadFileInto(e, name, buf, 256, 0, 256)) return {};
+  std::string line;
+  for (int i = 0; i < 256 && static_cast<uint8_t>(buf[i]) >= 0x20; ++i) line += buf[i];
+  return line;
+}
+
 }  // namespace
+
+void AboutDialog(Engine& e) {
+  DialogSpec spec;
+  spec.resource = kDialogAbout;
+  spec.caption = Utf8ToCp932("版本信息     ");
+  spec.has_cancel = false;
+  DialogControl text;
+  text.id = kVersionControl;
+  text.text = VersionText(e);
+  if (text.text.empty()) text.text = "qelbo " QELBO_VERSION;
+  spec.controls.push_back(text);
+  RunDialog(e, spec);
+}
 
 int RunDialog(Engine& e, DialogSpec& spec) {
   // A full stack has shown its box and stopped the program; the dialog still
@@ -65,7 +92,7 @@ int RunDialog(Engine& e, DialogSpec& spec) {
 void AfterModalDialog(Engine& e) {
   FlushInput(e);
   // An overflow has stopped the program already.
-  if (FindRunModeHandler(e, RunModeId::kBoxRelease)) static_cast<void>(PushReleaseWait(e, RunModeId::kBoxRelease));
+  static_cast<void>(PushReleaseWait(e, RunModeId::kBoxRelease));
 }
 
 bool InputTextDialog(Engine& e, const TextInputTexts& texts, std::string* text, size_t max_bytes,

@@ -18,6 +18,10 @@ int RunDialog(Engine& e, DialogSpec& spec);
 // flushed, and the script goes on only once they are released.
 void AfterModalDialog(Engine& e);
 
+// The about box (109): the first line of the version file, or the
+// program's own version, and OK. Without AfterModalDialog.
+void AboutDialog(Engine& e);
+
 // The texts of a one-line input, CP932; empty button texts: OK and Cancel.
 struct TextInputTexts {
   std::string caption, prompt, ok_text, cancel_text;

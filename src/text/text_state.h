@@ -9,6 +9,7 @@
 #include "text/glyph_bitmap.h"
 #include "text/glyph_cache.h"
 #include "text/glyph_stamp.h"
+#include "text/menu_state.h"
 #include "text/select_state.h"
 
 struct Engine;
@@ -82,4 +83,5 @@ struct TextState {
   SelectState select;
   bool vertical = false;  // VerticalWriting: vertical writing of the text areas
   UserGlyphs glyphs;
+  MenuState menus;  // MenuSlots and the menus they name
 };

@@ -107,6 +107,20 @@ class HeadlessHost : public Host, public EventService, public WindowService, pub
   // BoxService.
   int MessageBox(const std::string& text, const std::string& caption, int type) override;
   int Dialog(DialogSpec& spec) override;
+  void SetMenuBar(const HostMenuTree& tree) override;
+  void SetFullScreen(bool on) override { full_screen = on; }
+  void DesktopSize(int* w, int* h) override {
+    *w = desktop_w;
+    *h = desktop_h;
+  }
+
+  // The menus as the game last set them; a click on the item with this
+  // command, if the player could reach it (an enabled item, in a popup that
+  // opens): queues the command, else logs and returns false.
+  HostMenuTree menu;
+  bool ChooseMenuItem(int id);
+  bool full_screen = false;
+  int desktop_w = 1920, desktop_h = 1080;
 
  private:
   bool DispatchOne(HostClient& client);

@@ -64,6 +64,11 @@ bool SdlHost::PlayerKey(const SDL_KeyboardEvent& key) {
     Enqueue(ev);
   } else {
     ToggleFullscreen();
+    // The game's own full-screen state follows the player's key.
+    HostEvent ev;
+    ev.kind = HostEventKind::kFullScreen;
+    ev.code = fullscreen_ ? 1 : 0;
+    Enqueue(ev);
   }
   return true;
 }
@@ -97,9 +102,10 @@ void SdlHost::Translate(const SDL_Event& ev) {
           frame_dirty_ = true;
           // Full screen is the player's view; the game's window keeps its size.
           if (fullscreen_) return;
-          if (ev.window.data1 == last_resize_w_ && ev.window.data2 == last_resize_h_) return;
+          // The client area is below the menu bar.
+          if (ev.window.data1 == last_resize_w_ && ev.window.data2 - BarHeight() == last_resize_h_) return;
           last_resize_w_ = ev.window.data1;
-          last_resize_h_ = ev.window.data2;
+          last_resize_h_ = ev.window.data2 - BarHeight();
           // The player sized the window: the engine hears the size and sets
           // its zoom from it; the window keeps the player's size whatever the
           // engine snaps it to, and the picture is placed in it by the scale
@@ -107,7 +113,7 @@ void SdlHost::Translate(const SDL_Event& ev) {
           user_sized_ = true;
           out.kind = HostEventKind::kResize;
           out.x = ev.window.data1;
-          out.y = ev.window.data2;
+          out.y = ev.window.data2 - BarHeight();
           break;
         case SDL_WINDOWEVENT_EXPOSED:
           frame_dirty_ = true;
@@ -126,6 +132,10 @@ void SdlHost::Translate(const SDL_Event& ev) {
     case SDL_KEYDOWN:
     case SDL_KEYUP:
       if (!ours(ev.key.windowID) || PlayerKey(ev.key)) return;
+      if (int key = MenuKey(ev.key)) {
+        RunMenus(nullptr, key);
+        return;
+      }
       out.code = ScancodeToVk(ev.key.keysym.scancode);
       if (out.code == 0) return;
       out.kind = ev.type == SDL_KEYDOWN ? HostEventKind::kKeyDown : HostEventKind::kKeyUp;
@@ -134,6 +144,11 @@ void SdlHost::Translate(const SDL_Event& ev) {
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
       if (!ours(ev.button.windowID) || !ButtonOf(ev.button.button, &out.code)) return;
+      // A press on the menu bar opens the menus; the game sees none of it.
+      if (ev.type == SDL_MOUSEBUTTONDOWN && ev.button.y < BarHeight() && box_depth_ == 0) {
+        if (ev.button.button == SDL_BUTTON_LEFT) RunMenus(&ev, 0);
+        return;
+      }
       out.kind = ev.type == SDL_MOUSEBUTTONDOWN ? HostEventKind::kMouseDown : HostEventKind::kMouseUp;
       MapPointer(ev.button.x, ev.button.y, &out.x, &out.y);
       break;

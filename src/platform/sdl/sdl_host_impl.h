@@ -57,6 +57,18 @@ class SdlHost : public Host, public EventService, public WindowService, public B
   // BoxService.
   int MessageBox(const std::string& text, const std::string& caption, int type) override;
   int Dialog(DialogSpec& spec) override;
+  void SetMenuBar(const HostMenuTree& tree) override;
+  void SetFullScreen(bool on) override {
+    if (on != fullscreen_) ToggleFullscreen();
+  }
+  void DesktopSize(int* w, int* h) override;
+  // The menus: the bar's height in window points (0 without a bar or in
+  // full screen), and the nested loop a click or Alt+mnemonic starts; the
+  // command chosen, or 0.
+  int BarHeight() const;
+  int RunMenus(const SDL_Event* first, int open_key);
+  // The commands of the menu items drawn last, with their places (tests).
+  const std::vector<std::pair<int, SDL_Rect>>& menu_items() const { return menu_items_; }
 
   // Under SDL's dummy and offscreen drivers no one sees a box: each is
   // answered with its default button and logged. Tests that answer boxes by
@@ -122,6 +134,12 @@ class SdlHost : public Host, public EventService, public WindowService, public B
   void DialogControls(DialogRun& run);
   void FolderChooser(DialogRun& run);
 
+  // Menus (sdl_menu.cpp).
+  bool MenuItems(size_t m, int depth, int* chosen);
+  bool MenuBarWidgets(int open_key, int* chosen);
+  int MenuKey(const SDL_KeyboardEvent& key) const;
+  void PaintMenuBar();
+
   Logger* log_ = nullptr;
 
   MessageQueue queue_;                 // timers on SDL_GetTicks64 milliseconds
@@ -155,4 +173,8 @@ class SdlHost : public Host, public EventService, public WindowService, public B
   ImGuiLayer ui_;
   std::vector<int> box_answers_;
   std::vector<SDL_Rect> box_buttons_;
+  HostMenuTree menu_;
+  std::string menu_glyphs_;
+  int menu_bar_h_ = 0;
+  std::vector<std::pair<int, SDL_Rect>> menu_items_;
 };

@@ -84,7 +84,7 @@ void SdlHost::SetClientSize(int w, int h) {
   // change only what the picture is placed from. In full screen the size
   // waits for the way back.
   frame_dirty_ = true;
-  if (window_ && !fullscreen_ && !user_sized_) SDL_SetWindowSize(window_, logical_w_, logical_h_);
+  if (window_ && !fullscreen_ && !user_sized_) SDL_SetWindowSize(window_, logical_w_, logical_h_ + BarHeight());
 }
 
 void SdlHost::GetClientSize(int* w, int* h) {
@@ -96,11 +96,14 @@ void SdlHost::GetClientSize(int* w, int* h) {
 PictureRect SdlHost::PictureInWindow() const {
   int ww = logical_w_, wh = logical_h_;
   if (window_) SDL_GetWindowSize(window_, &ww, &wh);
+  int bar = BarHeight();  // the menu bar is above the picture
+  wh = wh > bar ? wh - bar : 1;
   // The game's own shape: whole multiples and the aspect of its picture,
   // whatever zoom the client size carries.
   PictureSize shape{logical_w_, logical_h_};
   if (picture_w_ > 0 && picture_h_ > 0 && present_.scale != ScaleMode::kStretch) shape = {picture_w_, picture_h_};
   PictureRect r = PlacePicture(ww, wh, shape, present_.scale);
+  r.y += bar;
   return r;
 }
 
@@ -220,8 +223,21 @@ void SdlHost::RenderFrame() {
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   SDL_RenderClear(renderer_);
   DrawPicture();
+  PaintMenuBar();
   SDL_RenderPresent(renderer_);
   frame_dirty_ = false;
+}
+
+void SdlHost::DesktopSize(int* w, int* h) {
+  SDL_DisplayMode mode;
+  int display = window_ ? SDL_GetWindowDisplayIndex(window_) : 0;
+  if (SDL_GetDesktopDisplayMode(display < 0 ? 0 : display, &mode) == 0 && mode.w > 0 && mode.h > 0) {
+    *w = mode.w;
+    *h = mode.h;
+    return;
+  }
+  *w = 1024;
+  *h = 768;
 }
 
 void SdlHost::FlushFrame() { RenderFrame(); }
