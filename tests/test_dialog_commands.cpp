@@ -15,8 +15,9 @@ namespace {
 // are the script's.
 TEST(DialogCommands, InputTextStoresTheAnswerAndOk) {
   ScriptRun r;
-  ASSERT_TRUE(r.Load("input_text v[1], 2, 0, 10, \"名前\", \"名前は？\", \"決定\", \"やめる\"\n"
-                     "label v[2] = 5\n"))
+  ASSERT_TRUE(
+      r.Load("input_text v[1], 2, 0, 10, \"名前\", \"名前は？\", \"決定\", \"やめる\"\n"
+             "label v[2] = 5\n"))
       << r.error;
   r.SetStr(2, "old");
   r.host.QueueAnswer(HeadlessAnswer{kIdOk, {{DialogControlKind::kEdit, 1, "あいうえお"}}});

@@ -12,14 +12,15 @@ TEST(DisplayModes, ListAndTestFollowTheDesktop) {
   ScriptRun r;
   r.host.desktop_w = 1024;
   r.host.desktop_h = 768;
-  ASSERT_TRUE(r.Load("enum_display_mode v[1], v[2], v[3], v[4], 0\n"
-                     "enum_display_mode v[5], v[6], v[7], v[8], 11\n"
-                     "enum_display_mode v[9], v[10], v[11], v[12], 12\n"
-                     "test_display_mode v[13], 800, 600, 16\n"
-                     "test_display_mode v[14], 1280, 1024, 16\n"
-                     "test_display_mode v[15], 800, 600, 12\n"
-                     "get_display_caps v[16], 8\n"
-                     "get_display_caps v[17], 12\n"))
+  ASSERT_TRUE(
+      r.Load("enum_display_mode v[1], v[2], v[3], v[4], 0\n"
+             "enum_display_mode v[5], v[6], v[7], v[8], 11\n"
+             "enum_display_mode v[9], v[10], v[11], v[12], 12\n"
+             "test_display_mode v[13], 800, 600, 16\n"
+             "test_display_mode v[14], 1280, 1024, 16\n"
+             "test_display_mode v[15], 800, 600, 12\n"
+             "get_display_caps v[16], 8\n"
+             "get_display_caps v[17], 12\n"))
       << r.error;
   r.Steps(1);
   EXPECT_EQ(r.Var(1), 0);

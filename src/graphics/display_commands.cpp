@@ -77,8 +77,10 @@ Flow CmdGetDisplayCaps(Engine& e) {
 }
 
 constexpr CommandBinding kBindings[] = {
-    {"full_screen", CmdFullScreen},          {"restore_display_setting", CmdRestoreDisplaySetting},
-    {"test_display_mode", CmdTestDisplayMode}, {"enum_display_mode", CmdEnumDisplayMode},
+    {"full_screen", CmdFullScreen},
+    {"restore_display_setting", CmdRestoreDisplaySetting},
+    {"test_display_mode", CmdTestDisplayMode},
+    {"enum_display_mode", CmdEnumDisplayMode},
     {"get_display_caps", CmdGetDisplayCaps},
 };
 

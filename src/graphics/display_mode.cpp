@@ -15,11 +15,10 @@ namespace {
 
 // The classic display resolutions, smallest first.
 constexpr DisplayMode kClassicSizes[] = {
-    {640, 480, 0},   {800, 600, 0},   {1024, 768, 0},  {1152, 864, 0},  {1280, 720, 0},
-    {1280, 768, 0},  {1280, 800, 0},  {1280, 960, 0},  {1280, 1024, 0}, {1360, 768, 0},
-    {1366, 768, 0},  {1400, 1050, 0}, {1440, 900, 0},  {1600, 900, 0},  {1600, 1200, 0},
-    {1680, 1050, 0}, {1920, 1080, 0}, {1920, 1200, 0}, {2560, 1440, 0}, {2560, 1600, 0},
-    {3840, 2160, 0},
+    {640, 480, 0},   {800, 600, 0},   {1024, 768, 0},  {1152, 864, 0},  {1280, 720, 0},  {1280, 768, 0},
+    {1280, 800, 0},  {1280, 960, 0},  {1280, 1024, 0}, {1360, 768, 0},  {1366, 768, 0},  {1400, 1050, 0},
+    {1440, 900, 0},  {1600, 900, 0},  {1600, 1200, 0}, {1680, 1050, 0}, {1920, 1080, 0}, {1920, 1200, 0},
+    {2560, 1440, 0}, {2560, 1600, 0}, {3840, 2160, 0},
 };
 constexpr int32_t kDepths[] = {8, 16, 24, 32};
 constexpr int kDepthCount = 4;
@@ -48,10 +47,9 @@ constexpr int kMaxSizes = sizeof(kClassicSizes) / sizeof(kClassicSizes[0]) + 1;
 
 SavedGeometry TakeGeometry(const Engine& e) {
   const SubWin& w = e.graphics.windows[kMainWindow];
-  return SavedGeometry{w.frame_width,  w.frame_height,        w.width,
-                       w.height,       w.zoomed_frame_width,  w.zoomed_frame_height,
-                       w.zoomed_width, w.zoomed_height,       w.locate_x,
-                       w.locate_y,     e.graphics.zoom_x.percent, e.graphics.zoom_y.percent};
+  return SavedGeometry{
+      w.frame_width,  w.frame_height,  w.width,    w.height,   w.zoomed_frame_width,      w.zoomed_frame_height,
+      w.zoomed_width, w.zoomed_height, w.locate_x, w.locate_y, e.graphics.zoom_x.percent, e.graphics.zoom_y.percent};
 }
 
 void PutGeometry(Engine& e, const SavedGeometry& g) {
@@ -119,10 +117,10 @@ int32_t DisplayCaps(Engine& e, int32_t index) {
       return m.width * 254 / 960;
     case 6:  // VERTSIZE
       return m.height * 254 / 960;
-    case 8:  // HORZRES
+    case 8:    // HORZRES
     case 118:  // DESKTOPHORZRES
       return m.width;
-    case 10:  // VERTRES
+    case 10:   // VERTRES
     case 117:  // DESKTOPVERTRES
       return m.height;
     case 12:  // BITSPIXEL

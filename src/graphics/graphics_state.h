@@ -6,8 +6,8 @@
 #include <memory>
 #include <vector>
 
-#include "graphics/display_mode.h"
 #include "graphics/anime_state.h"
+#include "graphics/display_mode.h"
 #include "graphics/effects_state.h"
 #include "graphics/icon_state.h"
 #include "graphics/rect.h"

@@ -19,8 +19,8 @@ enum class HostEventKind : uint8_t {
   kCommand,   // code = command identifier (menus, posted commands)
   kResize,    // x/y = new client size
   kPaint,
-  kDestroy,  // the main window is being destroyed
-  kQuit,     // the player's way out: code = kQuitAsk (Ctrl+Q) or kQuitNow (a signal, the session ending)
+  kDestroy,     // the main window is being destroyed
+  kQuit,        // the player's way out: code = kQuitAsk (Ctrl+Q) or kQuitNow (a signal, the session ending)
   kFullScreen,  // the player switched full screen: code 1 on, 0 off
 };
 

@@ -5,7 +5,6 @@
 #include <string>
 
 #include "platform/menu.h"
-
 #include "platform/surface_view.h"
 
 // System metrics the frame geometry of the main and display windows is built

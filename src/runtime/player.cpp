@@ -405,7 +405,8 @@ bool ParseInputScript(const std::string& text, const std::string& file, std::vec
       add(HostEventKind::kClose, 0, 0, 0);
     } else if (what == "menu") {
       int32_t id = 0;
-      if (w.size() != 3 || !ParseInt(w[2], &id) || id < 0 || id > 0xFFFF) return fail("expected: STEP menu ID (0-65535)");
+      if (w.size() != 3 || !ParseInt(w[2], &id) || id < 0 || id > 0xFFFF)
+        return fail("expected: STEP menu ID (0-65535)");
       add(HostEventKind::kCommand, id, 0, 0);
     } else if (what == "focus") {
       std::string how = Lower(w.size() == 3 ? w[2] : "");

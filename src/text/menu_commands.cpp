@@ -66,7 +66,8 @@ Flow CmdMenuInsertPopup(Engine& e) {
   if (Faulted(e)) return Flow::kStop;
   std::string text = ExpandedText(e, raw);
   if (Faulted(e)) return Flow::kStop;
-  const char* failure = MenuExists(e, menu) && MenuExists(e, sub) ? "InsertMenuに失敗しました" : "PopupMenu が作れません";
+  const char* failure =
+      MenuExists(e, menu) && MenuExists(e, sub) ? "InsertMenuに失敗しました" : "PopupMenu が作れません";
   return Retrying(e, failure, [&] { return MenuInsertPopup(e, menu, pos, static_cast<uint32_t>(flags), sub, text); });
 }
 
@@ -81,9 +82,8 @@ Flow CmdMenuCheckItem(Engine& e) {
   StepHeader(e);
   int32_t menu = EvalExpr(e), pos = EvalExpr(e), flags = EvalExpr(e);
   if (Faulted(e)) return Flow::kStop;
-  return Retrying(e, "CheckMenuItemに失敗しました", [&] {
-    return MenuSetItemFlags(e, menu, pos, kMenuChecked, static_cast<uint32_t>(flags));
-  });
+  return Retrying(e, "CheckMenuItemに失敗しました",
+                  [&] { return MenuSetItemFlags(e, menu, pos, kMenuChecked, static_cast<uint32_t>(flags)); });
 }
 
 Flow CmdMenuEnableItem(Engine& e) {
@@ -151,11 +151,16 @@ Flow CmdInputFolder(Engine& e) { return InputCommand<true>(e); }
 Flow CmdInputText(Engine& e) { return InputCommand<false>(e); }
 
 constexpr CommandBinding kBindings[] = {
-    {"menu_insert_item", CmdMenuInsertItem},   {"menu_delete_item", CmdMenuDeleteItem},
-    {"menu_insert_popup", CmdMenuInsertPopup}, {"menu_remove_popup", CmdMenuRemovePopup},
-    {"menu_check_item", CmdMenuCheckItem},     {"menu_enable_item", CmdMenuEnableItem},
-    {"menu_redraw", CmdMenuRedraw},            {"show_about", CmdShowAbout},
-    {"input_folder", CmdInputFolder},          {"input_text", CmdInputText},
+    {"menu_insert_item", CmdMenuInsertItem},
+    {"menu_delete_item", CmdMenuDeleteItem},
+    {"menu_insert_popup", CmdMenuInsertPopup},
+    {"menu_remove_popup", CmdMenuRemovePopup},
+    {"menu_check_item", CmdMenuCheckItem},
+    {"menu_enable_item", CmdMenuEnableItem},
+    {"menu_redraw", CmdMenuRedraw},
+    {"show_about", CmdShowAbout},
+    {"input_folder", CmdInputFolder},
+    {"input_text", CmdInputText},
 };
 
 }  // namespace

@@ -169,8 +169,8 @@ MenuResult MenuInsertPopup(Engine& e, int32_t n, int32_t pos, uint32_t flags, in
   int32_t count = p < 0 ? 0 : static_cast<int32_t>(m.pool[p].items.size());
   if (pos == -1) pos = count;
   if (pos < 0 || pos > count) {
-    LogWrite(e.log, LogLevel::kWarn, "menu: insert popup: menu %d has %d items, no position %d; nothing done", n,
-             count, pos);
+    LogWrite(e.log, LogLevel::kWarn, "menu: insert popup: menu %d has %d items, no position %d; nothing done", n, count,
+             pos);
     return MenuResult::kRefused;
   }
   if (n == sub) {

@@ -29,8 +29,7 @@ bool HeadlessHost::ChooseMenuItem(int id) {
   const HostMenuItem* it = FindItem(menu, 0, id, seen);
   if (!it || !MenuItemChoosable(*it)) {
     if (log)
-      LogWrite(*log, LogLevel::kWarn, "menu: no item %d that can be chosen%s", id,
-               it ? " (greyed or disabled)" : "");
+      LogWrite(*log, LogLevel::kWarn, "menu: no item %d that can be chosen%s", id, it ? " (greyed or disabled)" : "");
     return false;
   }
   if (log) LogWrite(*log, LogLevel::kInfo, "menu: chose \"%s\" (%d)", Cp932ToUtf8(it->text).c_str(), id);

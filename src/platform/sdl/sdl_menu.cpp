@@ -2,9 +2,9 @@
 // picture (the client size the engine sees leaves it out). A click on the
 // bar, or Alt with a menu's mnemonic, runs the menus in a nested loop that
 // keeps the engine's ticks flowing; a choice is queued as a kCommand event.
-#include <algorithm>
-
 #include <imgui_internal.h>
+
+#include <algorithm>
 
 #include "platform/logger.h"
 #include "platform/sdl/sdl_host_impl.h"
