@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "debug/monitors.h"
 #include "graphics/anime.h"
 #include "graphics/blit.h"
 #include "graphics/icon_lib.h"
@@ -139,11 +140,11 @@ bool FinishLoadGame(Engine& e) {
   return LoadMainScript(e);
 }
 
-// Shift + a letter: the palette window (P); the other monitors join with
-// their subsystem.
+// Shift + a letter: the palette window (P) or a debug monitor.
 void DebugMonitor(Engine& e, int32_t letter) {
   // A failed palette window has stopped the program already.
   if (letter == 'P') static_cast<void>(TogglePaletteWindow(e));
+  if (int32_t id = MonitorForLetter(letter); id >= 0) ToggleMonitor(e, id);
 }
 
 bool Hooks(Engine& e) {

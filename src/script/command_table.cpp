@@ -53,6 +53,7 @@ constexpr CommandGroup kGroups[] = {
     {"select", SelectCommandBindings},
     {"menus", MenuCommandBindings},
     {"display", DisplayCommandBindings},
+    {"debug", DebugCommandBindings},
 };
 
 // The opcode a row binds, or -1 with the reason: plain commands by their

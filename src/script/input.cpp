@@ -73,7 +73,7 @@ bool DebugHotkeys(Engine& e, int32_t vk) {
   if (!e.host.events->KeyIsDown(kVkShift)) return false;
   static const char* const kNames[] = {"DebWin", "FileWin", "palette", "RegWin", "WinWin"};
   int i = vk == 'D' ? 0 : vk == 'F' ? 1 : vk == 'P' ? 2 : vk == 'R' ? 3 : 4;
-  LogWrite(e.log, LogLevel::kInfo, "debug: Shift+%c opens the %s monitor", static_cast<char>(vk), kNames[i]);
+  LogWrite(e.log, LogLevel::kInfo, "debug: Shift+%c, the %s monitor", static_cast<char>(vk), kNames[i]);
   if (e.hooks.debug_monitor) e.hooks.debug_monitor(e, vk);
   return true;
 }
