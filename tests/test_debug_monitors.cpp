@@ -25,11 +25,12 @@ HeadlessAnswer Answer(const std::string& list) {
 
 TEST(DebugLog, CommandsExpandFormatAndOpenTheLog) {
   ScriptRun r;
-  ASSERT_TRUE(r.Load("label v[5] = 42\n"
-                     "debug_print \"five=$AR5\"\n"
-                     "debug_print_value \"v:\", -1\n"
-                     "debug_print_value \"z\", 0\n"
-                     "debug_print_value \"\", 305419896\n"))
+  ASSERT_TRUE(
+      r.Load("label v[5] = 42\n"
+             "debug_print \"five=$AR5\"\n"
+             "debug_print_value \"v:\", -1\n"
+             "debug_print_value \"z\", 0\n"
+             "debug_print_value \"\", 305419896\n"))
       << r.error;
   EXPECT_FALSE(MonitorIsOpen(r.e, kDebWin));
   r.Steps(1);
@@ -92,11 +93,13 @@ TEST(DebugMonitors, FileWinLabelsAndNames) {
   Engine& e = t.e;
   std::snprintf(e.script.calls.current_script_name, kNameBuffer, "INIT.SO4");
   std::snprintf(e.media.load_wav_name, kNameBuffer, "SE\\A.WAV");
+  std::snprintf(e.graphics.files.save_grph, kNameBuffer, "SHOT.BMP");
   ASSERT_EQ(MonitorLineCount(e, kFileWin), 31);
   EXPECT_EQ(MonitorLine(e, kFileWin, 0), "so4 file" + std::string(16, ' ') + ":INIT.SO4");
   EXPECT_EQ(MonitorLine(e, kFileWin, 20), "filename_load_wav" + std::string(7, ' ') + ":SE\\A.WAV");
   EXPECT_EQ(MonitorLine(e, kFileWin, 19), "filename_program_manager:");
   EXPECT_EQ(MonitorLine(e, kFileWin, 23), "filename_copy_file_meter1 :");
+  EXPECT_EQ(MonitorLine(e, kFileWin, 29), "filename_save_grph" + std::string(6, ' ') + ":SHOT.BMP");
   EXPECT_EQ(MonitorLine(e, kFileWin, 30), "filename_lib" + std::string(12, ' ') + ":");
 }
 

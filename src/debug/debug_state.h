@@ -24,8 +24,8 @@ struct LogStore {
 
 struct MonitorView {
   bool open = false;
-  int32_t top = 0;   // first line shown
-  int32_t left = 0;  // first character column shown
+  int32_t top = 0;                        // first line shown
+  int32_t left = 0;                       // first character column shown
   char filter[kMonitorFilterBytes] = {};  // CP932; only lines containing it are listed
 };
 

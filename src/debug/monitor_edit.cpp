@@ -1,8 +1,8 @@
 // What a click on a monitor does: RegWin edits a variable through the text
 // input dialog, WinWin turns a window between real window and memory
 // surface.
-#include <cstdio>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>

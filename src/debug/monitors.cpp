@@ -62,25 +62,42 @@ const char* FileMonitorName(Engine& e, int32_t i) {
   const auto& ev = e.script.events.request;
   const auto& st = e.storage.monitor;
   const auto& pic = e.graphics.pictures;
-  switch (i) {
-    case 0: return calls.current_script_name;
-    case 1: return calls.gosub_name;
-    case 2: return ev[kMenuEvent].name;
-    case 3: return ev[kExitEvent].name;
-    case 4: return ev[kTimerEvent].name;
-    case 5: return ev[kKeyEvent].name;
-    case 6: return pic.name_grph16;
-    case 7: return pic.name_grph256;
-    case 8: return pic.name_grph24b;
-    case 9: return st.exist_file;
-    case 10: return st.save_reg;
-    case 11: return st.load_reg;
-    case 12: return st.save_game;
-    case 13: return st.load_game;
-    case 20: return e.media.load_wav_name;
-    case 30: return calls.lib_name;
-    default: return nullptr;
-  }
+  const auto& gf = e.graphics.files;
+  const char* const names[] = {
+      calls.current_script_name,
+      calls.gosub_name,
+      ev[kMenuEvent].name,
+      ev[kExitEvent].name,
+      ev[kTimerEvent].name,
+      ev[kKeyEvent].name,
+      pic.name_grph16,
+      pic.name_grph256,
+      pic.name_grph24b,
+      st.exist_file,
+      st.save_reg,
+      st.load_reg,
+      st.save_game,
+      st.load_game,
+      nullptr,  // create_process1
+      nullptr,  // create_process2
+      nullptr,  // copy_file1
+      nullptr,  // copy_file2
+      nullptr,  // delete_file
+      nullptr,  // program_manager
+      e.media.load_wav_name,
+      nullptr,  // copy_file_lzss1
+      nullptr,  // copy_file_lzss2
+      nullptr,  // copy_file_meter1
+      nullptr,  // copy_file_meter2
+      gf.save_sprite[0],
+      gf.save_sprite[1],
+      gf.load_sprite[0],
+      gf.load_sprite[1],
+      gf.save_grph,
+      calls.lib_name,
+  };
+  static_assert(sizeof names / sizeof names[0] == kFileMonitorLines);
+  return names[i];
 }
 
 const char* const kFileLabels[kFileMonitorLines] = {
@@ -194,11 +211,16 @@ const char* MonitorName(int32_t id) { return id >= 0 && id < kMonitorCount ? kNa
 
 int32_t MonitorForLetter(int32_t letter) {
   switch (letter) {
-    case 'D': return kDebWin;
-    case 'F': return kFileWin;
-    case 'R': return kRegWin;
-    case 'W': return kWinWin;
-    default: return -1;
+    case 'D':
+      return kDebWin;
+    case 'F':
+      return kFileWin;
+    case 'R':
+      return kRegWin;
+    case 'W':
+      return kWinWin;
+    default:
+      return -1;
   }
 }
 
@@ -249,25 +271,34 @@ const char* DebugLogLine(const Engine& e, int32_t i) {
 
 int32_t MonitorLineCount(Engine& e, int32_t id) {
   switch (id) {
-    case kDebWin: return e.debug.log.count;
-    case kFileWin: return kFileMonitorLines;
+    case kDebWin:
+      return e.debug.log.count;
+    case kFileWin:
+      return kFileMonitorLines;
     case kRegWin: {
       const int64_t n = VarCount(e.script.vars);
       return n > INT32_MAX ? INT32_MAX : static_cast<int32_t>(n);
     }
-    case kWinWin: return kWindowCount;
-    default: return 0;
+    case kWinWin:
+      return kWindowCount;
+    default:
+      return 0;
   }
 }
 
 std::string MonitorLine(Engine& e, int32_t id, int32_t i) {
   if (i < 0 || i >= MonitorLineCount(e, id)) return {};
   switch (id) {
-    case kDebWin: return LogLine(e, i);
-    case kFileWin: return FileLine(e, i);
-    case kRegWin: return RegLine(e, i);
-    case kWinWin: return WinLine(e, i);
-    default: return {};
+    case kDebWin:
+      return LogLine(e, i);
+    case kFileWin:
+      return FileLine(e, i);
+    case kRegWin:
+      return RegLine(e, i);
+    case kWinWin:
+      return WinLine(e, i);
+    default:
+      return {};
   }
 }
 
@@ -288,14 +319,30 @@ bool MonitorKeys(Engine& e, int32_t id, int32_t vk) {
   if (!MonitorIsOpen(e, id)) return false;
   MonitorView& m = e.debug.view[id];
   switch (vk) {
-    case kVkPrior: m.top -= kMonitorPage; break;
-    case kVkNext: m.top += kMonitorPage; break;
-    case kVkHome: m.top = 0; break;
-    case kVkEnd: m.top = MonitorLineCount(e, id); break;
-    case kVkUp: m.top -= 1; break;
-    case kVkDown: m.top += 1; break;
-    case kVkLeft: m.left -= kMonitorPage; break;
-    case kVkRight: m.left += kMonitorPage; break;
+    case kVkPrior:
+      m.top -= kMonitorPage;
+      break;
+    case kVkNext:
+      m.top += kMonitorPage;
+      break;
+    case kVkHome:
+      m.top = 0;
+      break;
+    case kVkEnd:
+      m.top = MonitorLineCount(e, id);
+      break;
+    case kVkUp:
+      m.top -= 1;
+      break;
+    case kVkDown:
+      m.top += 1;
+      break;
+    case kVkLeft:
+      m.left -= kMonitorPage;
+      break;
+    case kVkRight:
+      m.left += kMonitorPage;
+      break;
     default:
       if (MonitorForLetter(vk) != id) return false;
       CloseMonitor(e, id);

@@ -72,7 +72,7 @@ std::span<const CommandBinding> EffectCommandBindings();         // extend00: sc
 std::span<const CommandBinding> StatusPanelCommandBindings();    // extend01: the status panel
 std::span<const CommandBinding> VarSearchCommandBindings();      // extend02: searches over variables
 std::span<const CommandBinding> MediaCommandBindings();          // sound slots, MIDI, CD audio, the mixer library
-std::span<const CommandBinding> DebugCommandBindings();           // debug_print, debug_print_value
+std::span<const CommandBinding> DebugCommandBindings();          // debug_print, debug_print_value
 
 struct CommandGroup {
   const char* name;
