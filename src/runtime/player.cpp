@@ -9,6 +9,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "debug/monitor_panels.h"
 #include "formats/wav.h"
 #include "platform/civil_time.h"
 #include "platform/dated_wall_clock.h"
@@ -128,7 +129,9 @@ class PlayerClient : public HostClient {
     }
     ++steps_;
     if (!headless_) Deliver(steps_);
+    if (panels) panels->RunActions();
     MainWndProc(e_, ev);
+    if (panels) panels->Tick();
     if (opt_.ticks >= 0 && steps_ >= static_cast<uint64_t>(opt_.ticks) && !tick_limit_) {
       tick_limit_ = true;
       if (!e_.runtime.stopping) e_.host.events->PostQuit(kExitTickLimit);
@@ -152,6 +155,8 @@ class PlayerClient : public HostClient {
   }
 
   bool TickLimitHit() const { return tick_limit_ && !e_.runtime.stopping; }
+
+  MonitorPanels* panels = nullptr;  // what the player did to the debug monitors
   const PlayerQuitState& quit() const { return quit_; }
 
  private:
@@ -527,6 +532,12 @@ int RunPlayer(const PlayerOptions& opt, HostFactory window_host) {
 
   RunEnd end{opt};
   PlayerClient client(e, *host, opt, input, headless, end);
+  MonitorPanels panels(e);
+  auto* monitor_host = dynamic_cast<MonitorHost*>(host.get());
+  if (monitor_host) {
+    monitor_host->SetMonitorSource(&panels);
+    client.panels = &panels;
+  }
   if (headless) {
     // The lines of one step are delivered in file order, each setting the
     // key state as it is handled (down shift, press p, up shift is Shift+P).
@@ -534,6 +545,7 @@ int RunPlayer(const PlayerOptions& opt, HostFactory window_host) {
     headless->before_tick = [&client](HeadlessHost& h, uint64_t n) { client.Inject(h, n + 1); };
   }
   int code = WinMain(e, client);
+  if (monitor_host) monitor_host->SetMonitorSource(nullptr);
   int status;
   const char* how;
   if (code == kStartFailed) {

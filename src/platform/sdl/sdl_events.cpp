@@ -77,6 +77,7 @@ void SdlHost::Translate(const SDL_Event& ev) {
   HostEvent out;
   // Window 0 events without a window id come from tools that inject them.
   auto ours = [this](Uint32 id) { return window_ && (id == window_id_ || id == 0); };
+  if (MonitorEvent(ev)) return;
   switch (ev.type) {
     case SDL_QUIT:
       // A signal or the session ending: the run ends in order.

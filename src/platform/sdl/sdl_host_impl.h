@@ -12,6 +12,7 @@
 
 #include "platform/host.h"
 #include "platform/message_queue.h"
+#include "platform/monitor_source.h"
 #include "platform/sdl/imgui_layer.h"
 #include "platform/sdl/picture_transform.h"
 #include "platform/sdl/sdl_audio.h"
@@ -21,7 +22,7 @@ struct Logger;
 
 // One object serves the events, the window and the boxes: a box runs a
 // nested loop over the same queue and draws over the main window.
-class SdlHost : public Host, public EventService, public WindowService, public BoxService {
+class SdlHost : public Host, public EventService, public WindowService, public BoxService, public MonitorHost {
  public:
   explicit SdlHost(Logger* log, const PresentOptions& present = PresentOptions{});
   ~SdlHost() override;
@@ -69,6 +70,11 @@ class SdlHost : public Host, public EventService, public WindowService, public B
   int RunMenus(const SDL_Event* first, int open_key);
   // The commands of the menu items drawn last, with their places (tests).
   const std::vector<std::pair<int, SDL_Rect>>& menu_items() const { return menu_items_; }
+  // MonitorHost: the debug monitors drawn over the picture while any is open.
+  void SetMonitorSource(MonitorSource* source) override {
+    monitors_ = source;
+    frame_dirty_ = true;
+  }
 
   // Under SDL's dummy and offscreen drivers no one sees a box: each is
   // answered with its default button and logged. Tests that answer boxes by
@@ -121,6 +127,12 @@ class SdlHost : public Host, public EventService, public WindowService, public B
   // Window and picture (sdl_window.cpp).
   void RenderFrame();
   void DrawPicture();
+
+  // Debug monitors (sdl_monitors.cpp). MonitorEvent is true when a monitor
+  // takes the event from the game.
+  bool MonitorsShown() const;
+  bool MonitorEvent(const SDL_Event& ev);
+  void DrawMonitors();
 
   // Boxes (sdl_box.cpp).
   void BoxEvent(Box& box, const SDL_Event& ev);
@@ -177,4 +189,11 @@ class SdlHost : public Host, public EventService, public WindowService, public B
   std::string menu_glyphs_;
   int menu_bar_h_ = 0;
   std::vector<std::pair<int, SDL_Rect>> menu_items_;
+
+  MonitorSource* monitors_ = nullptr;
+  UiInput monitor_input_;
+  int monitor_focus_ = -1;      // the panel with the focus in the last frame
+  bool monitor_mouse_ = false;  // the pointer was over a panel
+  bool monitor_text_ = false;   // a filter box takes typing
+  char monitor_goto_[16] = {};  // the go-to field of the variable monitor
 };

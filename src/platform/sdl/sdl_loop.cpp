@@ -44,7 +44,8 @@ int SdlHost::RunMessageLoop(HostClient& client) {
       continue;
     }
     if (queue_.quit) break;
-    if (frame_dirty_) RenderFrame();
+    // Open monitors show the engine as it is now.
+    if (frame_dirty_ || MonitorsShown()) RenderFrame();
     SDL_Event ev;
     if (SDL_WaitEventTimeout(&ev, MsUntilNextTimer(now))) Translate(ev);
   }

@@ -224,6 +224,7 @@ void SdlHost::RenderFrame() {
   SDL_RenderClear(renderer_);
   DrawPicture();
   PaintMenuBar();
+  if (MonitorsShown()) DrawMonitors();
   SDL_RenderPresent(renderer_);
   frame_dirty_ = false;
 }
