@@ -52,6 +52,32 @@ TEST(Menus, ScriptedChoiceReachesTheMenuEvent) {
   EXPECT_EQ(game[1].flags, kMenuSeparator);
 }
 
+// _set_menu_from_bar gives a popup of the bar a number of its own, through
+// which the menu commands change it.
+TEST(Menus, SetMenuFromBarNamesABarPopup) {
+  TestGame g;
+  g.Cfg(TestGame::CfgLines());
+  ASSERT_TRUE(g.Script("INIT.SO4", R"(
+      menu_event @menu
+      menu_insert_item 3, 0, 0, 101, "First"
+      menu_insert_popup 0, 1, 0, 3, "&Game"
+      menu_redraw
+      _set_menu_from_bar 7, 1
+      menu_insert_item 7, -1, 0, 103, "Added"
+      do
+      loop 1
+    menu:
+      get_menu_command v[5]
+      return_event
+  )"));
+  g.Text("in.txt", "4 menu 103\n");
+  int32_t command = 0;
+  EXPECT_EQ(
+      g.Run({"--input", g.dir + "in.txt", "--ticks", "8"}, [&](Engine& e, Host&) { command = e.script.vars.table[5]; }),
+      kExitTickLimit);
+  EXPECT_EQ(command, 103);
+}
+
 struct MenuFixture {
   TestEngine t;
   MenuFixture() { InitMenus(t.e); }

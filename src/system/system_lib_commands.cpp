@@ -9,6 +9,7 @@
 #include "script/sub_commands.h"
 #include "system/system_reset.h"
 #include "system/wheel_map.h"
+#include "text/menus.h"
 
 namespace {
 
@@ -55,7 +56,8 @@ Flow CmdSetMenuFromBar(Engine& e) {
   int32_t n = EvalExpr(e);
   int32_t position = EvalExpr(e);
   if (Faulted(e)) return Flow::kStop;
-  LogWrite(e.log, LogLevel::kInfo, "_set_menu_from_bar %d, %d: the main window has no menu bar", n, position);
+  // A number or position the menus refuse is logged there.
+  MenuFromBar(e, n, position);
   return Flow::kNext;
 }
 
